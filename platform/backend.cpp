@@ -1,0 +1,31 @@
+#include "platform/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/video.h"
+
+namespace bios {
+void reset_keyboard();
+}
+
+namespace platform {
+namespace {
+Backend* g_backend = nullptr;
+}
+
+void install(Backend* b) {
+  g_backend = b;
+  bios::reset_video();
+  bios::reset_keyboard();
+}
+
+Backend& backend() {
+  if (g_backend == nullptr) {
+    std::fputs("platform: no backend installed\n", stderr);
+    std::abort();
+  }
+  return *g_backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The host side of the platform layer. Everything that differs between the
+// real terminal and the in-memory test world sits behind this interface; the
+// DOS and BIOS services of platform.h are written once on top of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Why the screen is being drawn: waits, pauses and the end draw at once,
+// polls are throttled by the backend.
+enum class PresentReason { kWait, kPause, kPoll, kEnd };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Host directory that is the root of drive C: ("/" for real, a temporary
+  // directory in tests). Always ends without a trailing "/" unless it is "/".
+  virtual std::string drive_root() const = 0;
+
+  // Draw the virtual text screen (video.h) on the host.
+  virtual void present(PresentReason why) = 0;
+
+  // Next BIOS key code: blocks when `wait`, else returns nullopt when none is
+  // waiting. A peeked key stays queued until read with consume = true.
+  virtual std::optional<uint16_t> next_key(bool wait, bool consume) = 0;
+
+  // One console keystroke (KVF and "/f" mode): a key's character byte from a
+  // terminal, or one byte of a pipe; -1 at end of input.
+  virtual int console_key() = 0;
+
+  // Console text of the phases without a screen (start-up, "/f", KVF).
+  virtual void console_write(std::string_view text) = 0;
+
+  virtual long clock_seconds() = 0;
+  virtual void sleep_ms(int ms) = 0;
+
+  // Gives the terminal back before a program runs, and takes it again after.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+
+  // The printer LPT1: sends the bytes of one Print choice; false when the
+  // device cannot be opened.
+  virtual bool print(std::string_view bytes) = 0;
+
+  // Ends the process (the real backend restores the terminal first; the test
+  // backend throws platform::ProgramExit).
+  [[noreturn]] virtual void exit_program(int code) = 0;
+};
+
+// Thrown by test backends instead of ending the process.
+struct ProgramExit {
+  int code;
+};
+
+// The one backend of the process. Installing another (tests) replaces it and
+// resets the video adapter and the keyboard flags.
+void install(Backend* backend);
+Backend& backend();
+
+}  // namespace platform

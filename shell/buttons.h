@@ -1,0 +1,15 @@
+// The main screen and its buttons.
+#pragma once
+
+constexpr bool kPressed = true;
+constexpr bool kReleased = false;
+
+void main_Draw();
+void panel_Button(int index, bool pressed);  // 1 Write .. 6 Help
+void upper_Button(int index, bool pressed);  // 1 Sample, 2 Track
+void lower_Button(int index, bool pressed);  // 1 Paths, 2 Adjust, 3 Ext.
+void kill_Button(bool active);
+void quit_Button(bool active);
+void kill_Flash();
+// The band of row 22 from column `first` to `last` (1..78).
+void band_Draw(int first, int last);

@@ -1,0 +1,24 @@
+// The program-wide values of KAVOR's screen phase, in one place so that a
+// test can reset them with one call.
+#pragma once
+
+#include <cstdint>
+
+// Set when the user stops a walk or Verify with ESC, or when Write cannot
+// write a record; only msg_End clears it.
+extern bool aborted;
+// The message window's cursor: the column before the next character, and
+// the row.
+extern int msg_col;
+extern int msg_row;
+// Added by panel_Button to every column it draws (the Paths dialog's slide).
+extern int button_shift;
+// Calibrated length of the button pause.
+extern uint32_t pause_count;
+// Video mode found by video_Setup.
+extern int startup_video_mode;
+// The monochrome attribute set is in use.
+extern bool mono_attributes;
+
+// Every value above back to its start-up value.
+void reset_program_state();
