@@ -1,0 +1,21 @@
+// The sampled file CRC: a 16-bit CRC with generator 0x1021 over one byte in
+// N of a file (N, the CRC speed, 1 to 9), register starting at 0, no final
+// XOR. The value is the remainder of the sampled bytes, read as one bit
+// string, divided by the generator.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kCrcFailure = 65535;
+
+// The register after the 8 bits of the byte, most significant first.
+uint16_t crc_add_byte(uint16_t reg, uint8_t byte);
+
+// CRC of an open raw handle from its position to its end, sampling the
+// 1-based positions that are multiples of `speed`. False (and *crc =
+// 65535) when a read fails. A speed outside 1..9 is refused the same way.
+bool sampled_crc(int handle, int speed, uint16_t* crc);
+
+// Opens the file read-only and takes its sampled CRC at the current CRC
+// speed (settings.crc_speed). False and 65535 when it cannot be opened or read.
+bool file_crc(const char* path, uint16_t* crc);

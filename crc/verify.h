@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The Verify button's operation.
+void verify_archive();
+
+// Calling button: 3 Verify, 5 Filter (modified variant), -1 Track (sample
+// found). `archive` is the open Archive standing after the file's record, or
+// null for Track.
+void alert_dialog(int calling_button);
+void handle_alert(const char* path, uint16_t new_crc, int calling_button, std::FILE* archive);

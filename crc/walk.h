@@ -1,0 +1,16 @@
+// The directory walk shared by Write, Track, and Lock and Unlock of a
+// directory: depth-first, files first, then subdirectories, with the
+// keyboard polled between entries (ESC aborts).
+#pragma once
+
+using FileAction = void (*)(const char* path);
+
+// Normalises `path` in place (it must have room for two more characters:
+// a leading and a trailing "/"), then hands every matching file to `action`.
+void walk_tree(char* path, FileAction action);
+
+// The name's extension (after a dot past its first character) matches the
+// extension table.
+bool extension_matches(const char* name);
+// One extension against one 3-character pattern ("?", "*", blanks).
+bool pattern_matches(const char* extension, const char* pattern);
