@@ -1,0 +1,44 @@
+# Helpers for the end-to-end scripts: a private tmux server at 80 x 25 that
+# runs the real binaries. Source it; BUILD_DIR names the build directory.
+set -euo pipefail
+
+E2E_SOCKET="kavor-e2e-$$"
+E2E_SESSION="e2e"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# e2e_start DIR COMMAND...: start COMMAND in DIR in a fresh 80 x 25 pane.
+e2e_start() {
+  local dir=$1
+  shift
+  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
+    "$* ; echo \"[exit \$?]\"; sleep 600"
+  e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null
+  trap e2e_stop EXIT
+}
+
+e2e_stop() { e2e_tmux kill-server 2>/dev/null || true; }
+
+e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+# The pane as text; with -e, with its escapes (colours, blink).
+e2e_capture() { e2e_tmux capture-pane -p -t "$E2E_SESSION" "$@"; }
+
+# e2e_wait_for TEXT [SECONDS]: wait until TEXT is on the pane, else fail with
+# the pane's contents.
+e2e_wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if e2e_capture | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for: $text" >&2
+  e2e_capture >&2
+  return 1
+}
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  e2e_capture >&2 || true
+  exit 1
+}
