@@ -1,0 +1,27 @@
+// Starting a host program and waiting for it, without a shell in between.
+// Used by program execution and by the printer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ChildOptions {
+  bool search_path = false;  // look a name without "/" up in PATH
+  int stdin_fd = -1;         // becomes the child's standard input when >= 0
+  bool quiet = false;        // standard output and error go to /dev/null
+};
+
+// The process id, or -1 when the program cannot be started. The child gets
+// the default actions of the signals that the parent ignores while it waits.
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const ChildOptions& options);
+
+// Waits for the child, ignoring the terminal's interrupt and quit keys
+// meanwhile (they are the child's), as system() does. The wait status, or -1.
+int wait_for_program(pid_t pid);
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+// Find first / find next over a host directory, with DOS wildcards and the
+// DOS attribute mask. Only directories and regular files are DOS entries, so
+// a walk never follows a link loop nor blocks on a FIFO.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/dos_entry.h"
+#include "platform/dos_files.h"
+#include "platform/path_resolve.h"
+
+namespace dos {
+namespace {
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// One part (name or extension), DOS style: "?" takes one character or, past
+// the end, nothing; "*" takes the rest of the part, and what follows it in the
+// pattern is not looked at.
+bool part_matches(std::string_view pattern, std::string_view text) {
+  size_t i = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (i < text.size()) ++i;
+      continue;
+    }
+    if (i >= text.size() || lower(p) != lower(text[i])) return false;
+    ++i;
+  }
+  return i == text.size();
+}
+
+// Name and extension are split at the last dot; without a dot the extension
+// is empty, so "*.*" matches a name without one and "*" only such names.
+void split_name(std::string_view s, std::string_view& base, std::string_view& ext) {
+  size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = s;
+    ext = {};
+  } else {
+    base = s.substr(0, dot);
+    ext = s.substr(dot + 1);
+  }
+}
+
+}  // namespace
+
+bool wildcard_match(const char* pattern, const char* name) {
+  if (pattern == nullptr || name == nullptr || *pattern == '\0') return false;
+  std::string_view pb, pe, nb, ne;
+  split_name(pattern, pb, pe);
+  split_name(name, nb, ne);
+  return part_matches(pb, nb) && part_matches(pe, ne);
+}
+
+struct Search::State {
+  DIR* dir = nullptr;
+  std::string pattern;
+  uint8_t mask = 0;
+  bool at_drive_root = false;
+
+  void close() {
+    if (dir != nullptr) ::closedir(dir);
+    dir = nullptr;
+  }
+  ~State() { close(); }
+};
+
+Search::Search() : state_(std::make_unique<State>()) {}
+Search::~Search() = default;
+
+bool Search::first(const char* pattern, uint8_t attribute_mask) {
+  state_->close();
+  found_ = FindResult{};
+  if (pattern == nullptr) return false;
+  std::string_view p = pattern;
+  // The directory part ends at the last separator, or after the drive.
+  size_t cut = p.find_last_of("/\\");
+  size_t name_at = cut != std::string_view::npos ? cut + 1 : (p.size() >= 2 && p[1] == ':' ? 2 : 0);
+  std::string dir(p.substr(0, name_at));
+  if (dir.empty()) dir = ".";
+  state_->pattern = std::string(p.substr(name_at));
+  state_->mask = attribute_mask;
+  // A search for the volume label alone finds nothing: the drive has none.
+  if (state_->pattern.empty() || attribute_mask == kVolume) return false;
+  platform::ResolvedPath where = platform::resolve_dos_path(dir);
+  if (!where.ok) return false;
+  state_->dir = ::opendir(where.host.c_str());
+  if (state_->dir == nullptr) return false;
+  state_->at_drive_root = where.host == platform::backend().drive_root();
+  return next();
+}
+
+bool Search::next() {
+  State& s = *state_;
+  while (s.dir != nullptr) {
+    const dirent* e = ::readdir(s.dir);
+    if (e == nullptr) break;
+    std::string_view name = e->d_name;
+    const bool dot_entry = name == "." || name == "..";
+    // The root of a DOS drive has no "." and "..".
+    if (dot_entry && s.at_drive_root) continue;
+    if (name.size() >= sizeof found_.name) continue;  // longer than any host name
+    if (!wildcard_match(s.pattern.c_str(), e->d_name)) continue;
+    struct stat st;
+    const int dfd = ::dirfd(s.dir);
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      // Through a link only a regular file counts: a link to a directory
+      // could make a loop, and a dangling one names nothing.
+      if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      continue;  // FIFOs, sockets and devices
+    }
+    uint8_t attributes = platform::dos_attributes(st.st_mode, name);
+    if ((attributes & kDirectory) && !(s.mask & kDirectory)) continue;
+    if ((attributes & kHidden) && !(s.mask & kHidden)) continue;
+    std::memcpy(found_.name, name.data(), name.size());
+    found_.name[name.size()] = '\0';
+    found_.attributes = attributes;
+    found_.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    return true;
+  }
+  s.close();
+  return false;
+}
+
+}  // namespace dos

@@ -1,0 +1,258 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/testing/test_backend.h"
+
+namespace {
+
+mode_t mode_of(const std::string& host) {
+  struct stat st {};
+  EXPECT_EQ(::stat(host.c_str(), &st), 0) << host;
+  return st.st_mode & 07777;
+}
+
+std::string read_stream(std::FILE* f) {
+  std::string out;
+  char buf[64];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  return out;
+}
+
+class DosFiles : public ::testing::Test {
+ protected:
+  platform::TestBackend host;
+};
+
+TEST_F(DosFiles, DriveAndSeparatorsMapOntoTheDriveRoot) {
+  host.make_dir("DOS");
+  host.chdir("DOS");
+  const std::string root = host.root();
+  struct Case {
+    const char* dos;
+    std::string expected;
+  } cases[] = {
+      {"C:/DOS/FORMAT.COM", root + "/DOS/FORMAT.COM"},
+      {"c:\\DOS\\FORMAT.COM", root + "/DOS/FORMAT.COM"},
+      {"/DOS/FORMAT.COM", root + "/DOS/FORMAT.COM"},
+      {"\\DOS/FORMAT.COM", root + "/DOS/FORMAT.COM"},
+      {"FORMAT.COM", root + "/DOS/FORMAT.COM"},    // relative to the current directory
+      {"C:FORMAT.COM", root + "/DOS/FORMAT.COM"},  // drive without a separator: relative too
+      {"../X.EXE", root + "/X.EXE"},
+      {"..\\..\\..\\X.EXE", root + "/X.EXE"},  // ".." stops at the drive root
+      {"/", root + "/"},  // a final separator is kept: the name must be a directory
+      {"C:/", root + "/"},
+      {"\\DOS\\", root + "/DOS/"},
+      {"D:/DOS/FORMAT.COM", ""},
+      {"a:X.EXE", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::host_path(c.dos), c.expected) << c.dos;
+}
+
+TEST_F(DosFiles, OtherDrivesFailEveryOperation) {
+  host.write_file("X.EXE", "x");
+  EXPECT_TRUE(dos::exists("C:/X.EXE"));
+  EXPECT_FALSE(dos::exists("D:/X.EXE"));
+  EXPECT_EQ(dos::get_attributes("D:/X.EXE"), -1);
+  EXPECT_FALSE(dos::set_attributes("D:/X.EXE", dos::kReadOnly));
+  EXPECT_EQ(dos::open_stream("D:/X.EXE", "rb"), nullptr);
+  EXPECT_EQ(dos::open_read("D:/X.EXE"), -1);
+  EXPECT_EQ(dos::open_write("D:/NEW.EXE"), -1);
+  EXPECT_FALSE(dos::remove_file("D:/X.EXE"));
+  EXPECT_EQ(host.read_file("X.EXE"), "x");
+}
+
+TEST_F(DosFiles, NamesResolveWithoutRegardToCase) {
+  host.write_file("Dos/Format.Com", "format");
+  std::FILE* f = dos::open_stream("/DOS/FORMAT.COM", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(read_stream(f), "format");
+  std::fclose(f);
+  EXPECT_EQ(dos::host_path("c:\\dos\\format.com"), host.host("Dos/Format.Com"));
+  EXPECT_TRUE(dos::exists("/dos/FORMAT.com"));
+}
+
+TEST_F(DosFiles, ExactNameFirstThenFirstMatchInByteOrder) {
+  host.write_file("ab.txt", "lower");
+  host.write_file("Ab.txt", "mixed");
+  host.write_file("AB.TXT", "upper");
+  EXPECT_EQ(dos::host_path("/Ab.txt"), host.host("Ab.txt"));
+  EXPECT_EQ(dos::host_path("/aB.TXT"), host.host("AB.TXT"));  // "AB.TXT" < "Ab.txt" < "ab.txt"
+}
+
+TEST_F(DosFiles, CreatedFileGetsItsNameAsGivenInTheMatchedDirectory) {
+  host.make_dir("Tools");
+  std::FILE* f = dos::open_stream("/TOOLS/New.Txt", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("made", f);
+  std::fclose(f);
+  EXPECT_EQ(host.read_file("Tools/New.Txt"), "made");
+}
+
+TEST_F(DosFiles, ExistenceOfFilesAndDirectoriesOnly) {
+  host.write_file("DIR/FILE.EXE", "x");
+  ASSERT_EQ(::mkfifo(host.host("PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("NOWHERE", host.host("DANGLING").c_str()), 0);
+  EXPECT_TRUE(dos::exists("/DIR/FILE.EXE"));
+  EXPECT_TRUE(dos::exists("/DIR"));
+  EXPECT_TRUE(dos::exists("/DIR/"));
+  EXPECT_FALSE(dos::exists("/DIR/FILE.EXE/"));
+  EXPECT_FALSE(dos::exists("/DIR/MISSING.EXE"));
+  EXPECT_FALSE(dos::exists("/PIPE"));
+  EXPECT_FALSE(dos::exists("/DANGLING"));
+  EXPECT_FALSE(dos::exists(""));
+}
+
+TEST_F(DosFiles, AttributesFromModeAndName) {
+  host.write_file("PLAIN.EXE", "x");
+  host.write_file(".hidden", "x");
+  host.write_file("LOCKED.EXE", "x");
+  host.make_dir("SUB");
+  ASSERT_EQ(::chmod(host.host("LOCKED.EXE").c_str(), 0444), 0);
+  EXPECT_EQ(dos::get_attributes("/PLAIN.EXE"), 0);
+  EXPECT_EQ(dos::get_attributes("/.HIDDEN"), dos::kHidden);
+  EXPECT_EQ(dos::get_attributes("/LOCKED.EXE"), dos::kReadOnly);
+  EXPECT_EQ(dos::get_attributes("/SUB"), dos::kDirectory);
+  EXPECT_EQ(dos::get_attributes("/MISSING.EXE"), -1);
+}
+
+TEST_F(DosFiles, ReadOnlyClearsEveryWriteBitAndClearingGivesTheOwnerWriteBack) {
+  struct Case {
+    mode_t before, locked, unlocked;
+  } cases[] = {
+      {0664, 0444, 0644},
+      {0755, 0555, 0755},
+      {0622, 0400, 0600},
+      {04777, 04555, 04755},  // set-user-id and the other bits stay
+  };
+  for (const Case& c : cases) {
+    std::string path = host.write_file("F.EXE", "x");
+    ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    EXPECT_TRUE(dos::set_attributes("/F.EXE", dos::kReadOnly | dos::kArchive));
+    EXPECT_EQ(mode_of(path), c.locked) << std::oct << c.before;
+    EXPECT_EQ(dos::get_attributes("/F.EXE"), dos::kReadOnly);
+    EXPECT_TRUE(dos::set_attributes("/F.EXE", 0));
+    EXPECT_EQ(mode_of(path), c.unlocked) << std::oct << c.before;
+    ::chmod(path.c_str(), 0644);
+    ::unlink(path.c_str());
+  }
+}
+
+TEST_F(DosFiles, HiddenStaysHiddenThroughSetAttributes) {
+  host.write_file(".secret", "x");
+  EXPECT_TRUE(dos::set_attributes("/.secret", dos::kHidden | dos::kReadOnly));
+  EXPECT_EQ(dos::get_attributes("/.secret"), dos::kHidden | dos::kReadOnly);
+  EXPECT_TRUE(dos::set_attributes("/.secret", dos::kHidden));
+  EXPECT_EQ(dos::get_attributes("/.secret"), dos::kHidden);
+}
+
+TEST_F(DosFiles, DirectoriesAreNeverMadeReadOnly) {
+  host.make_dir("SUB");
+  EXPECT_FALSE(dos::set_attributes("/SUB", dos::kReadOnly));
+  EXPECT_EQ(dos::get_attributes("/SUB"), dos::kDirectory);
+  EXPECT_TRUE(dos::set_attributes("/SUB", dos::kDirectory));
+  EXPECT_FALSE(dos::set_attributes("/MISSING", 0));
+}
+
+// The tests run as root, for whom the permission bits stop nothing: these
+// refusals come from the layer itself.
+TEST_F(DosFiles, ReadOnlyFileRefusesWritingUpdatingAndDeleting) {
+  host.write_file("CRC.CHK", "keep");
+  ASSERT_TRUE(dos::set_attributes("/CRC.CHK", dos::kReadOnly));
+
+  EXPECT_EQ(dos::open_stream("/CRC.CHK", "wb"), nullptr);
+  EXPECT_EQ(dos::open_stream("/crc.chk", "rb+"), nullptr);
+  EXPECT_EQ(dos::open_write("/CRC.CHK"), -1);
+  EXPECT_FALSE(dos::remove_file("/CRC.CHK"));
+  EXPECT_EQ(host.read_file("CRC.CHK"), "keep");
+  std::FILE* r = dos::open_stream("/CRC.CHK", "rb");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(read_stream(r), "keep");
+  std::fclose(r);
+
+  ASSERT_TRUE(dos::set_attributes("/CRC.CHK", 0));
+  std::FILE* u = dos::open_stream("/CRC.CHK", "rb+");
+  ASSERT_NE(u, nullptr);
+  std::fputs("K", u);
+  std::fclose(u);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "Keep");
+  std::FILE* w = dos::open_stream("/CRC.CHK", "wb");
+  ASSERT_NE(w, nullptr);
+  std::fclose(w);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "");
+  EXPECT_TRUE(dos::remove_file("/CRC.CHK"));
+  EXPECT_FALSE(dos::exists("/CRC.CHK"));
+}
+
+TEST_F(DosFiles, StreamsOpenRegularFilesInTheThreeModesOnly) {
+  host.write_file("A.TXT", "a");
+  host.make_dir("SUB");
+  ASSERT_EQ(::mkfifo(host.host("PIPE").c_str(), 0644), 0);
+  for (const char* mode : {"r", "w", "a", "ab", "wb+", "rt"})
+    EXPECT_EQ(dos::open_stream("/A.TXT", mode), nullptr) << mode;
+  EXPECT_EQ(dos::open_stream("/SUB", "rb"), nullptr);
+  EXPECT_EQ(dos::open_stream("/PIPE", "rb"), nullptr);  // refused at once, not blocking
+  EXPECT_EQ(dos::open_stream("/MISSING.TXT", "rb"), nullptr);
+  EXPECT_EQ(dos::open_stream("/MISSING.TXT", "rb+"), nullptr);
+  EXPECT_EQ(dos::open_stream("/NODIR/NEW.TXT", "wb"), nullptr);
+}
+
+TEST_F(DosFiles, RawHandlesReadWriteAndSeek) {
+  int out = dos::open_write("/DATA.BIN");
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(dos::write(out, "0123456789", 10), 10);
+  dos::close(out);
+
+  int in = dos::open_read("/data.bin");
+  ASSERT_GE(in, 0);
+  char buf[8] = {};
+  EXPECT_EQ(dos::seek(in, 6, SEEK_SET), 6);
+  EXPECT_EQ(dos::read(in, buf, 8), 4);
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_EQ(dos::read(in, buf, 8), 0);
+  EXPECT_EQ(dos::seek(in, -3, SEEK_END), 7);
+  EXPECT_EQ(dos::seek(in, 1, SEEK_CUR), 8);
+  dos::close(in);
+  EXPECT_EQ(dos::read(-1, buf, 1), -1);
+  EXPECT_EQ(dos::write(-1, buf, 1), -1);
+}
+
+TEST_F(DosFiles, OpenWriteTruncatesAnExistingFile) {
+  host.write_file("OLD.BIN", "long old contents");
+  int h = dos::open_write("/old.bin");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos::write(h, "new", 3), 3);
+  dos::close(h);
+  EXPECT_EQ(host.read_file("OLD.BIN"), "new");
+}
+
+TEST_F(DosFiles, RemoveDeletesFilesOnly) {
+  host.write_file("SUB/A.EXE", "a");
+  std::string target = host.write_file("T.EXE", "t");
+  ASSERT_EQ(::symlink(target.c_str(), host.host("LINK.EXE").c_str()), 0);
+  EXPECT_FALSE(dos::remove_file("/SUB"));
+  EXPECT_FALSE(dos::remove_file("/MISSING.EXE"));
+  EXPECT_TRUE(dos::remove_file("/sub/a.exe"));
+  EXPECT_FALSE(dos::exists("/SUB/A.EXE"));
+  EXPECT_TRUE(dos::remove_file("/LINK.EXE"));  // the link goes, not the file it names
+  EXPECT_EQ(host.read_file("T.EXE"), "t");
+}
+
+TEST_F(DosFiles, CurrentDriveAndDirectoryInRootedForm) {
+  EXPECT_EQ(dos::current_drive(), 'C');
+  EXPECT_EQ(dos::current_directory(), "/");
+  host.make_dir("DOS/UTIL");
+  host.chdir("DOS/UTIL");
+  EXPECT_EQ(dos::current_directory(), "/DOS/UTIL/");
+  host.chdir("DOS");
+  EXPECT_EQ(dos::current_directory(), "/DOS/");
+  ASSERT_EQ(::chdir("/"), 0);  // outside the drive root
+  EXPECT_EQ(dos::current_directory(), "/");
+}
+
+}  // namespace
