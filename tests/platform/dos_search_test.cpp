@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/testing/test_backend.h"
+
+namespace {
+
+// Every name a search returns, in a set: the host's directory order is its own.
+std::set<std::string> find_all(const char* pattern, uint8_t mask) {
+  std::set<std::string> names;
+  dos::Search search;
+  for (bool more = search.first(pattern, mask); more; more = search.next())
+    names.insert(search.found().name);
+  return names;
+}
+
+using Names = std::set<std::string>;
+constexpr uint8_t kAll = dos::kHidden | dos::kSystem | dos::kDirectory;
+
+TEST(WildcardMatch, NameAndExtensionMatchSeparately) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "FORMAT.COM", true},
+      {"*.*", "README", true},  // no dot: an empty extension
+      {"*.*", "archive.tar.gz", true},
+      {"*", "README", true},
+      {"*", "FORMAT.COM", false},  // "*" alone is a name without extension
+      {"*.S?", "virus.s1", true},
+      {"*.S?", "virus.S", true},  // "?" may also take nothing at the end
+      {"*.S?", "virus.s12", false},
+      {"*.S?", "virus.exe", false},
+      {"*.S?", "virus", false},
+      {"*.com", "FORMAT.COM", true},
+      {"FORMAT.COM", "format.com", true},
+      {"F?RMAT.*", "FORMAT.EXE", true},
+      {"F?RMAT.*", "FRMAT.EXE", false},  // "?" inside a name takes one character
+      {"A*Z.EXE", "ABC.EXE", true},      // what follows "*" in a part is not looked at
+      {"*.EX?", "A.EXE", true},
+      {"*.EXE", "A.EXE.BAK", false},  // the extension is after the last dot
+      {"", "A.EXE", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+class DosSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"FORMAT.COM", "Setup.Exe", "README", "virus.s1", "other.S2",
+                             "long.s12", "SUB/INNER.EXE", ".profile"})
+      host.write_file(std::string("FIX/") + name, "1234");
+  }
+  platform::TestBackend host;
+};
+
+TEST_F(DosSearch, StarDotStarFindsEveryFileAsTheHostStoresIt) {
+  EXPECT_EQ(find_all("/FIX/*.*", 0),
+            (Names{"FORMAT.COM", "Setup.Exe", "README", "virus.s1", "other.S2", "long.s12"}));
+}
+
+TEST_F(DosSearch, StarDotSQuestionFindsSampleFiles) {
+  EXPECT_EQ(find_all("/fix/*.S?", 0), (Names{"virus.s1", "other.S2"}));
+  EXPECT_EQ(find_all("C:\\FIX\\*.EXE", 0), (Names{"Setup.Exe"}));
+}
+
+TEST_F(DosSearch, MaskAddsDirectoriesAndHiddenFiles) {
+  EXPECT_EQ(find_all("/FIX/*.*", dos::kDirectory),
+            (Names{"FORMAT.COM", "Setup.Exe", "README", "virus.s1", "other.S2", "long.s12", "SUB",
+                   ".", ".."}));
+  EXPECT_EQ(
+      find_all("/FIX/*.*", dos::kHidden),
+      (Names{"FORMAT.COM", "Setup.Exe", "README", "virus.s1", "other.S2", "long.s12", ".profile"}));
+  EXPECT_EQ(find_all("/FIX/*.*", dos::kVolume), Names{});
+}
+
+TEST_F(DosSearch, TheDriveRootHasNoDotEntries) {
+  host.write_file("ROOT.EXE", "x");
+  EXPECT_EQ(find_all("/*.*", kAll), (Names{"ROOT.EXE", "FIX"}));
+  EXPECT_EQ(find_all("*.*", kAll), (Names{"ROOT.EXE", "FIX"}));  // current directory
+}
+
+TEST_F(DosSearch, ResultCarriesAttributesAndSize) {
+  ASSERT_TRUE(dos::set_attributes("/FIX/FORMAT.COM", dos::kReadOnly));
+  dos::Search search;
+  ASSERT_TRUE(search.first("/FIX/FORMAT.COM", 0));
+  EXPECT_STREQ(search.found().name, "FORMAT.COM");
+  EXPECT_EQ(search.found().attributes, dos::kReadOnly);
+  EXPECT_EQ(search.found().size, 4u);
+  EXPECT_FALSE(search.next());
+  ASSERT_TRUE(search.first("/FIX/SUB", dos::kDirectory));
+  EXPECT_EQ(search.found().attributes, dos::kDirectory);
+  ASSERT_TRUE(search.first("/FIX/.PROFILE", dos::kHidden));
+  EXPECT_EQ(search.found().attributes, dos::kHidden);
+}
+
+TEST_F(DosSearch, OnlyDirectoriesAndRegularFilesAreReturned) {
+  host.write_file("KINDS/PLAIN.EXE", "12345");
+  host.make_dir("KINDS/REAL");
+  const std::string dir = host.host("KINDS");
+  ASSERT_EQ(::symlink(".", (dir + "/LOOP").c_str()), 0);
+  ASSERT_EQ(::symlink("REAL", (dir + "/DIRLINK").c_str()), 0);
+  ASSERT_EQ(::symlink("NOWHERE.EXE", (dir + "/DANGLING.EXE").c_str()), 0);
+  ASSERT_EQ(::symlink("PLAIN.EXE", (dir + "/FILELINK.EXE").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir + "/PIPE.EXE").c_str(), 0644), 0);
+
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string sock_path = dir + "/SOCK.EXE";
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  EXPECT_EQ(find_all("/KINDS/*.*", kAll), (Names{".", "..", "PLAIN.EXE", "REAL", "FILELINK.EXE"}));
+  dos::Search search;
+  ASSERT_TRUE(search.first("/KINDS/FILELINK.EXE", 0));
+  EXPECT_EQ(search.found().size, 5u);  // the size of the file the link names
+  ::close(sock);
+}
+
+TEST_F(DosSearch, EachSearchKeepsItsOwnState) {
+  dos::Search outer;
+  Names outer_names, inner_names;
+  for (bool more = outer.first("/FIX/*.*", dos::kDirectory); more; more = outer.next()) {
+    outer_names.insert(outer.found().name);
+    dos::Search inner;
+    for (bool in = inner.first("/FIX/SUB/*.*", 0); in; in = inner.next())
+      inner_names.insert(inner.found().name);
+  }
+  EXPECT_EQ(outer_names.size(), 9u);
+  EXPECT_EQ(inner_names, Names{"INNER.EXE"});
+}
+
+TEST_F(DosSearch, FirstAgainRestartsAndExhaustedSearchStaysDone) {
+  dos::Search search;
+  ASSERT_TRUE(search.first("/FIX/SUB/*.*", 0));
+  EXPECT_FALSE(search.next());
+  EXPECT_FALSE(search.next());
+  ASSERT_TRUE(search.first("/FIX/SUB/*.*", 0));
+  EXPECT_STREQ(search.found().name, "INNER.EXE");
+}
+
+TEST_F(DosSearch, MissingDirectoryOrDriveFindsNothing) {
+  EXPECT_EQ(find_all("/NOPE/*.*", kAll), Names{});
+  EXPECT_EQ(find_all("D:/FIX/*.*", kAll), Names{});
+  EXPECT_EQ(find_all("/FIX/", kAll), Names{});
+  EXPECT_EQ(find_all("/FIX/*.BAT", kAll), Names{});
+}
+
+}  // namespace
