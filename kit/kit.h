@@ -38,9 +38,9 @@ struct Sed;
 
 // A field-function set, in the kit's order.
 struct FieldFuncs {
-  void (*fentry)(Sed* sed);              // the field became current; may be null
-  int (*fexit)(Sed* sed);                // leaving the field; 0 refuses; may be null
-  void (*fkey)(Sed* sed);                // reads one key and acts on it
+  void (*fentry)(Sed* sed);                // the field became current; may be null
+  int (*fexit)(Sed* sed);                  // leaving the field; 0 refuses; may be null
+  void (*fkey)(Sed* sed);                  // reads one key and acts on it
   void (*fcopy_in)(Sed* sed, int field);   // bound buffer -> field text
   void (*fcopy_out)(Sed* sed, int field);  // field text -> bound buffer
 };
@@ -78,9 +78,9 @@ void md_Repaint(Sed* sed);
 int sed_Go(Sed* sed);
 
 // --- for key functions ---
-int sed_GetFieldNo(Sed* sed);     // current field, 0-based, in definition order
+int sed_GetFieldNo(Sed* sed);  // current field, 0-based, in definition order
 int sed_GetFieldCount(Sed* sed);
-int sed_GetCharPos(Sed* sed);     // editing position inside the current field
+int sed_GetCharPos(Sed* sed);  // editing position inside the current field
 void sed_GotoField(Sed* sed, int field);
 void sed_SetExit(Sed* sed, int result);  // end sed_Go with this result
 // Grid moves by screen position; they stay put at the grid's edge.

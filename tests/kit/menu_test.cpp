@@ -1,0 +1,189 @@
+// Templates to cells: what md_Repaint puts on the screen for each directive
+// and conversion.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "kit/kit.h"
+#include "platform/keyboard.h"
+#include "platform/testing/test_backend.h"
+#include "screen_probe.h"
+
+namespace {
+
+using kit_test::attrs_at;
+using kit_test::chars_at;
+using kit_test::same_attr;
+
+constexpr uint8_t kRegular = 0x1E;
+constexpr uint8_t kField = 0x30;
+constexpr uint8_t kCurrent = 0x4F;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  // Shows the menu at (row, col) with the fixture's colours; keeps nothing open.
+  void show(const std::function<void(kit::Menu*)>& fill, int row = 0, int col = 0) {
+    kit::Menu* m = kit::menu_Open();
+    fill(m);
+    kit::menu_Flush(m);
+    kit::Sed* s = kit::sed_Open(m);
+    kit::md_SetPosition(s, row, col);
+    kit::md_SetColors(s, kRegular, kField, kCurrent);
+    kit::md_Repaint(s);
+    kit::menu_Close(m);
+    kit::sed_Close(s);
+  }
+
+  platform::TestBackend tb;
+};
+
+TEST_F(MenuTest, PositionDirectivePlacesTextRelativeToTheDisplay) {
+  show([](kit::Menu* m) { kit::menu_Printf(m, "@p[2, 5]Hello"); }, 3, 4);
+  EXPECT_EQ(chars_at(5, 9, 5), "Hello");
+  EXPECT_EQ(attrs_at(5, 9, 5), same_attr(kRegular, 5));
+}
+
+TEST_F(MenuTest, PositionNumbersMayComeFromConversions) {
+  show([](kit::Menu* m) {
+    for (int row = 0; row < 3; ++row) kit::menu_Printf(m, "@p[%d, %d]%d", row, row * 2, row);
+  });
+  EXPECT_EQ(chars_at(0, 0, 1), "0");
+  EXPECT_EQ(chars_at(1, 2, 1), "1");
+  EXPECT_EQ(chars_at(2, 4, 1), "2");
+}
+
+TEST_F(MenuTest, AttributeStaysInForceForLaterTemplates) {
+  show([](kit::Menu* m) {
+    kit::menu_Printf(m, "@p[0, 0]ab");                       // no attribute yet: regular
+    kit::menu_Printf(m, "@p[1, 0]@c[%c]cd", 0x0F);           // from an argument
+    kit::menu_Printf(m, "@p[2, 0]ef");                       // still 0x0F
+    kit::menu_Printf(m, "@p[3, 0]@c[\x07]gh@c[%c]i", 0x70);  // a literal byte, then another
+    kit::menu_Printf(m, "@p[4, 0]@c[%c]j", 0);               // 0 is a byte like any other
+  });
+  EXPECT_EQ(attrs_at(0, 0, 2), same_attr(kRegular, 2));
+  EXPECT_EQ(attrs_at(1, 0, 2), same_attr(0x0F, 2));
+  EXPECT_EQ(attrs_at(2, 0, 2), same_attr(0x0F, 2));
+  EXPECT_EQ(attrs_at(3, 0, 3), (std::vector<uint8_t>{0x07, 0x07, 0x70}));
+  EXPECT_EQ(attrs_at(4, 0, 1), same_attr(0x00, 1));
+  EXPECT_EQ(chars_at(3, 0, 3), "ghi");
+}
+
+TEST_F(MenuTest, UnwrittenCellsAreBlankOnBlackAndNothingOutsideIsTouched) {
+  kit_test::fill_screen('x', 0x44);
+  show([](kit::Menu* m) { kit::menu_Printf(m, "@p[0, 0]A@p[0, 3]B@p[2, 1]C"); }, 5, 10);
+  EXPECT_EQ(chars_at(5, 10, 4), "A  B");
+  EXPECT_EQ(attrs_at(5, 10, 4), (std::vector<uint8_t>{kRegular, 0, 0, kRegular}));
+  EXPECT_EQ(chars_at(6, 10, 4), "    ");
+  EXPECT_EQ(attrs_at(6, 10, 4), same_attr(0, 4));
+  EXPECT_EQ(chars_at(7, 10, 4), " C  ");
+  // The menu is 3 rows by 4 columns: the cells around it keep their marks.
+  EXPECT_EQ(chars_at(5, 9, 1), "x");
+  EXPECT_EQ(chars_at(5, 14, 1), "x");
+  EXPECT_EQ(chars_at(8, 10, 4), "xxxx");
+}
+
+TEST_F(MenuTest, FieldShowsItsFixedCharactersAndBlankCells) {
+  char a[] = "1234";
+  char b[] = "x";
+  show([&](kit::Menu* m) {
+    kit::menu_Printf(m, "@p[0, 0]N:@f[(##)-##]!", a, &kit::string_funcs);
+    kit::menu_Printf(m, "@p[1, 2]@f[%s]", "<#>", b, &kit::string_funcs);
+  });
+  // Before the editor runs the fields hold blanks; the fixed characters show.
+  EXPECT_EQ(chars_at(0, 0, 10), "N:(  )-  !");
+  EXPECT_EQ(attrs_at(0, 0, 10),
+            (std::vector<uint8_t>{kRegular, kRegular, kCurrent, kCurrent, kCurrent, kCurrent,
+                                  kCurrent, kCurrent, kCurrent, kRegular}));
+  EXPECT_EQ(chars_at(1, 2, 3), "< >");
+  EXPECT_EQ(attrs_at(1, 2, 3), same_attr(kField, 3));
+}
+
+TEST_F(MenuTest, FieldOnlyMenuPaintsOnlyItsFields) {
+  kit_test::fill_screen('x', 0x44);
+  char a[] = "ab";
+  show([&](kit::Menu* m) { kit::menu_Printf(m, "@p[1, 3]@f[##]", a, &kit::string_funcs); });
+  EXPECT_EQ(chars_at(1, 2, 4), "x  x");
+  EXPECT_EQ(chars_at(0, 0, 6), "xxxxxx");
+}
+
+TEST_F(MenuTest, MenuIsCutAtTheEightiethColumn) {
+  std::string wide(90, 'w');
+  show([&](kit::Menu* m) { kit::menu_Printf(m, "@p[0, 75]%s", wide.c_str()); }, 0, 0);
+  EXPECT_EQ(chars_at(0, 75, 5), "wwwww");
+  EXPECT_EQ(chars_at(1, 0, 10), std::string(10, ' '));  // nothing wrapped
+}
+
+struct ConversionCase {
+  const char* name;
+  std::function<void(kit::Menu*)> print;
+  std::string expected;
+};
+
+std::string c_format(const char* f, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, v);
+  return buf;
+}
+
+TEST_F(MenuTest, EachConversionTakesItsArgumentInOrder) {
+  const ConversionCase cases[] = {
+      {"c", [](kit::Menu* m) { kit::menu_Printf(m, "%c%c", 'A', 0xDA); }, "A\xDA"},
+      {"d", [](kit::Menu* m) { kit::menu_Printf(m, "%d|%3d|%-3d|", -42, 7, 7); }, "-42|  7|7  |"},
+      {"u o x X", [](kit::Menu* m) { kit::menu_Printf(m, "%u %o %x %X", 42u, 8u, 255u, 255u); },
+       "42 10 ff FF"},
+      {"s", [](kit::Menu* m) { kit::menu_Printf(m, "%2d %-12s |%s", 3, "AB.S1", "z"); },
+       " 3 AB.S1        |z"},
+      {"e E", [](kit::Menu* m) { kit::menu_Printf(m, "%e %E", 1.5, 1.5); },
+       c_format("%e", 1.5) + " " + c_format("%E", 1.5)},
+      {"f g G", [](kit::Menu* m) { kit::menu_Printf(m, "%.2f %g %G", 3.14159, 0.5, 1e20); },
+       "3.14 0.5 1E+20"},
+      {"%", [](kit::Menu* m) { kit::menu_Printf(m, "100%%"); }, "100%"},
+      {"star width", [](kit::Menu* m) { kit::menu_Printf(m, "[%*d]", 4, 9); }, "[   9]"},
+      {"not a conversion", [](kit::Menu* m) { kit::menu_Printf(m, "5%y"); }, "5%y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show([&](kit::Menu* m) {
+      kit::menu_Printf(m, "@p[0, 0]");
+      c.print(m);
+    });
+    EXPECT_EQ(chars_at(0, 0, static_cast<int>(c.expected.size())), c.expected);
+  }
+}
+
+TEST_F(MenuTest, FieldPatternAndPositionConversionsComeBeforeTheFieldArguments) {
+  char buffer[] = "HELLO";
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[%d, %d]@f[%s]@c[%c]>", 1, 2, "#####", buffer, &kit::string_funcs, 0x0F);
+  kit::menu_Flush(m);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_SetColors(s, kRegular, kField, kCurrent);
+  kit::md_Repaint(s);
+  EXPECT_EQ(chars_at(1, 7, 1), ">");
+  EXPECT_EQ(attrs_at(1, 7, 1), same_attr(0x0F, 1));
+  tb.type(keys::kEsc);
+  EXPECT_EQ(kit::sed_Go(s), 0);
+  EXPECT_EQ(chars_at(1, 2, 5), "HELLO");
+  EXPECT_STREQ(kit::field_GetMerge(s, 0), "HELLO");
+  kit::menu_Close(m);
+  kit::sed_Close(s);
+}
+
+TEST_F(MenuTest, MenuWithoutFieldsReturnsAtOnce) {
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[0, 0]@c[%c]KAVOR", 0x1F);
+  kit::menu_Flush(m);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_SetPosition(s, 0, 0);
+  kit::md_SetColors(s, 0x07, 0x07, 0x70);
+  kit::md_Repaint(s);
+  EXPECT_EQ(kit::sed_Go(s), -1);  // no key is read: the queue is empty
+  kit::menu_Close(m);
+  kit::sed_Close(s);
+  EXPECT_EQ(chars_at(0, 0, 5), "KAVOR");  // the picture stays
+  EXPECT_EQ(attrs_at(0, 0, 5), same_attr(0x1F, 5));
+}
+
+}  // namespace
