@@ -1,0 +1,221 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+using terminal::KeyDecoder;
+
+// Every key the input gives, once the ESC time-out has passed.
+std::vector<uint16_t> decode(std::string_view bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 0);
+  d.advance(1000);
+  std::vector<uint16_t> out;
+  while (auto k = d.pop()) out.push_back(*k);
+  return out;
+}
+
+struct Case {
+  const char* bytes;
+  std::vector<uint16_t> keys;
+};
+
+std::string printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void expect_table(const std::vector<Case>& table) {
+  for (const Case& c : table) EXPECT_EQ(decode(c.bytes), c.keys) << printable(c.bytes);
+}
+
+TEST(KeyDecoder, PlainCharactersComeWithTheirScanCodes) {
+  expect_table({
+      {"a", {0x1E61}},
+      {"A", {0x1E41}},
+      {"1", {0x0231}},
+      {" ", {0x3920}},
+      {"\r", {0x1C0D}},
+      {"\n", {0x1C0D}},
+      {"\t", {0x0F09}},
+      {"\x7f", {0x0E08}},
+      {"\x08", {0x0E08}},
+      {"/", {0x352F}},
+      {"\\", {0x2B5C}},
+      {"ab", {0x1E61, 0x3062}},
+  });
+}
+
+TEST(KeyDecoder, CtrlLettersAreCharacters1To26WithTheLettersScanCode) {
+  expect_table({
+      {"\x01", {0x1E01}},
+      {"\x03", {0x2E03}},
+      {"\x11", {0x1011}},
+      {"\x13", {0x1F13}},
+      {"\x1a", {0x2C1A}},
+  });
+}
+
+TEST(KeyDecoder, ArrowsInCsiSs3AndRxvtForms) {
+  expect_table({
+      {"\x1b[A", {keys::kUp}},
+      {"\x1b[B", {keys::kDown}},
+      {"\x1b[C", {keys::kRight}},
+      {"\x1b[D", {keys::kLeft}},
+      {"\x1bOA", {keys::kUp}},
+      {"\x1bOB", {keys::kDown}},
+      {"\x1bOC", {keys::kRight}},
+      {"\x1bOD", {keys::kLeft}},
+      {"\x1b[1;5A", {keys::kUp}},
+      {"\x1b[1;2D", {keys::kLeft}},
+      {"\x1b[a", {keys::kUp}},
+      {"\x1bOb", {keys::kDown}},
+  });
+}
+
+TEST(KeyDecoder, EditingKeysInXtermVt220RxvtAndLinuxForms) {
+  expect_table({
+      {"\x1b[H", {keys::kHome}},
+      {"\x1bOH", {keys::kHome}},
+      {"\x1b[1~", {keys::kHome}},
+      {"\x1b[7~", {keys::kHome}},
+      {"\x1b[F", {keys::kEnd}},
+      {"\x1bOF", {keys::kEnd}},
+      {"\x1b[4~", {keys::kEnd}},
+      {"\x1b[8~", {keys::kEnd}},
+      {"\x1b[5~", {keys::kPgUp}},
+      {"\x1b[6~", {keys::kPgDn}},
+      {"\x1b[2~", {keys::kIns}},
+      {"\x1b[3~", {keys::kDel}},
+      {"\x1b[3;5~", {keys::kDel}},
+      {"\x1b[3$", {keys::kDel}},
+      {"\x1b[5^", {keys::kPgUp}},
+      {"\x1b[Z", {0x0F00}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysF1ToF10) {
+  std::vector<Case> table = {
+      {"\x1bOP", {0x3B00}},   {"\x1bOQ", {0x3C00}},    {"\x1bOR", {0x3D00}},
+      {"\x1bOS", {0x3E00}},   {"\x1b[1;2P", {0x3B00}}, {"\x1b[11~", {0x3B00}},
+      {"\x1b[12~", {0x3C00}}, {"\x1b[13~", {0x3D00}},  {"\x1b[14~", {0x3E00}},
+      {"\x1b[15~", {0x3F00}}, {"\x1b[17~", {0x4000}},  {"\x1b[18~", {0x4100}},
+      {"\x1b[19~", {0x4200}}, {"\x1b[20~", {0x4300}},  {"\x1b[21~", {0x4400}},
+      {"\x1b[[A", {0x3B00}},  {"\x1b[[B", {0x3C00}},   {"\x1b[[C", {0x3D00}},
+      {"\x1b[[D", {0x3E00}},  {"\x1b[[E", {0x3F00}},   {"\x1b[23~", {}},
+  };
+  expect_table(table);
+}
+
+TEST(KeyDecoder, EscBeforeALetterIsAlt) {
+  expect_table({
+      {"\x1b"
+       "a",
+       {0x1E00}},
+      {"\x1b"
+       "A",
+       {0x1E00}},
+      {"\x1bq", {0x1000}},
+      {"\x1bz", {0x2C00}},
+      {"\x1b"
+       "f",
+       {0x2100}},
+  });
+}
+
+TEST(KeyDecoder, KeypadInApplicationMode) {
+  expect_table({{"\x1bOM", {keys::kEnter}}, {"\x1bOp", {0x0B30}}, {"\x1bOk", {0x0D2B}}});
+}
+
+TEST(KeyDecoder, Utf8OfCodePage437CharactersGivesTheirCode) {
+  expect_table({
+      {"\xc3\xa9", {0x0082}},      // e acute
+      {"\xe2\x96\x91", {0x00B0}},  // light shade
+      {"\xc3\x84", {0x008E}},      // A umlaut
+      {"\xe2\x82\xac", {}},        // the euro sign has no code
+      {"\xff", {}},                // not UTF-8 at all
+      {"\xc3", {}},                // cut short
+  });
+}
+
+TEST(KeyDecoder, RepliesAndUnknownSequencesAreDropped) {
+  expect_table({
+      {"\x1b[?1;2c", {}},
+      {"\x1b[200~x", {0x2D78}},
+      {"\x1b[12;40R", {}},
+      {"a\x1b[A\x1b[Bq", {0x1E61, keys::kUp, keys::kDown, 0x1071}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeOut) {
+  KeyDecoder d;
+  d.feed("\x1b", 100);
+  EXPECT_FALSE(d.has_key());
+  EXPECT_EQ(d.wait_ms(120), KeyDecoder::kEscTimeoutMs - 20);
+  d.advance(100 + KeyDecoder::kEscTimeoutMs - 1);
+  EXPECT_FALSE(d.has_key());
+  d.advance(100 + KeyDecoder::kEscTimeoutMs);
+  EXPECT_EQ(d.pop(), keys::kEsc);
+  EXPECT_EQ(d.wait_ms(200), -1);
+}
+
+TEST(KeyDecoder, EscAsTheStartOfASequenceSplitOverReads) {
+  KeyDecoder d;
+  d.feed("\x1b", 0);
+  d.feed("[", 10);
+  d.feed("6", 20);
+  EXPECT_FALSE(d.has_key());
+  d.feed("~", 30);
+  EXPECT_EQ(d.pop(), keys::kPgDn);
+  EXPECT_FALSE(d.has_key());
+}
+
+TEST(KeyDecoder, EscTypedBeforeALaterKeyStandsAlone) {
+  KeyDecoder d;
+  d.feed("\x1b", 0);
+  d.feed("a", 200);  // the time-out passed in between
+  EXPECT_EQ(d.pop(), keys::kEsc);
+  EXPECT_EQ(d.pop(), 0x1E61);
+}
+
+TEST(KeyDecoder, UnfinishedSequencesAfterTheTimeOut) {
+  expect_table({
+      {"\x1b\x1b", {keys::kEsc, keys::kEsc}},
+      {"\x1b[", {keys::kEsc, 0x1A5B}},
+      {"\x1bO", {0x1800}},  // Alt+O typed by hand
+      {"\x1b[1;5", {keys::kEsc, 0x1A5B, 0x0231, 0x273B, 0x0635}},
+  });
+}
+
+TEST(KeyDecoder, PeekLeavesTheKeyQueued) {
+  KeyDecoder d;
+  d.feed("xy", 0);
+  EXPECT_EQ(d.peek(), 0x2D78);
+  EXPECT_EQ(d.pop(), 0x2D78);
+  EXPECT_EQ(d.pop(), 0x1579);
+  EXPECT_EQ(d.pop(), std::nullopt);
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedNotWaitedFor) {
+  KeyDecoder d;
+  d.feed("\x1b[" + std::string(40, '1'), 0);
+  d.feed("a", 1);
+  EXPECT_EQ(d.pop(), 0x1E61);
+}
+
+}  // namespace
