@@ -1,5 +1,6 @@
 // Program execution: the DOS command line goes to the command interpreter
 // (COMSPEC, else /bin/sh) with "-c" where COMMAND.COM took "/C".
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -25,13 +26,17 @@ std::string shell_quote(std::string_view word) {
   return out + "'";
 }
 
-// COMSPEC as DOS would hold it (C:\BIN\SH) is taken through the drive.
-std::string interpreter() {
+// The interpreter as it is named: COMSPEC, or the platform's own.
+std::string interpreter_name() {
   const char* comspec = std::getenv("COMSPEC");
-  if (comspec == nullptr || *comspec == '\0') return "/bin/sh";
-  std::string_view c = comspec;
-  bool dos_form = (c.size() >= 2 && c[1] == ':') || c.find('\\') != std::string_view::npos;
-  return dos_form ? host_path(comspec) : std::string(c);
+  return comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
+}
+
+// COMSPEC as DOS would hold it (C:\BIN\SH) is taken through the drive; a host
+// name without "/" is looked up on PATH when it is started.
+std::string interpreter_host(const std::string& name) {
+  bool dos_form = (name.size() >= 2 && name[1] == ':') || name.find('\\') != std::string::npos;
+  return dos_form ? host_path(name.c_str()) : name;
 }
 
 }  // namespace
@@ -48,19 +53,21 @@ bool run_command(const char* command_line) {
   // The very file that passed the check, by its full host path: a quoted path
   // with a "/" is never looked up on PATH by the shell.
   std::string program_host = host_path(program.c_str());
-  if (program_host.empty()) {
-    console_printf("\n%s not found on disk.", program.c_str());
+  if (program_host.empty()) {  // a drive we do not have
+    console_printf("\nCannot start %s.", program.c_str());
     return false;
   }
-  std::string shell = interpreter();
+  const std::string shell_name = interpreter_name();
+  const std::string shell = interpreter_host(shell_name);
   std::string command = shell_quote(program_host) + std::string(rest);
 
   platform::backend().suspend();
+  std::fflush(nullptr);  // our own output comes before the program's
   pid_t pid = shell.empty() ? -1
                             : platform::start_program(shell, {"-c", command},
                                                       platform::ChildOptions{.search_path = true});
   if (pid < 0) {
-    console_printf("\nCannot start the command interpreter %s.", shell.c_str());
+    console_printf("\nCannot start the command interpreter %s.", shell_name.c_str());
     platform::backend().resume();
     return false;
   }

@@ -1,0 +1,197 @@
+#include "platform/dos_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/lp_printer.h"
+#include "platform/testing/test_backend.h"
+
+namespace {
+
+// A test backend that also notes the order of the calls around a pause or a
+// program run.
+class RecordingBackend : public platform::TestBackend {
+ public:
+  std::vector<std::string> events;
+  void present(platform::PresentReason why) override {
+    events.push_back(why == platform::PresentReason::kPause ? "present pause" : "present");
+    TestBackend::present(why);
+  }
+  void sleep_ms(int ms) override {
+    events.push_back("sleep " + std::to_string(ms));
+    TestBackend::sleep_ms(ms);
+  }
+  void suspend() override {
+    events.push_back("suspend");
+    TestBackend::suspend();
+  }
+  void resume() override {
+    events.push_back("resume");
+    TestBackend::resume();
+  }
+  void console_write(std::string_view text) override {
+    events.push_back("console");
+    TestBackend::console_write(text);
+  }
+};
+
+// Sets or clears an environment variable for one test and puts it back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class DosSystem : public ::testing::Test {
+ protected:
+  // A shell script under the drive root, executable.
+  std::string script(std::string_view dos_path, std::string_view body) {
+    std::string path = host.write_file(dos_path, "#!/bin/sh\n" + std::string(body) + "\n");
+    EXPECT_EQ(::chmod(path.c_str(), 0755), 0);
+    return path;
+  }
+  RecordingBackend host;
+};
+
+TEST_F(DosSystem, PausesDrawTheScreenFirst) {
+  dos::pause_long();
+  dos::pause_tenth();
+  EXPECT_EQ(host.events,
+            (std::vector<std::string>{"present pause", "sleep 150", "present pause", "sleep 15"}));
+}
+
+TEST_F(DosSystem, ClockIsTheBackendsInWholeSeconds) {
+  EXPECT_EQ(dos::time_seconds(), host.clock_seconds());
+}
+
+TEST_F(DosSystem, ConsoleTextGoesToTheBackend) {
+  dos::console_print("\nVerifying program file...");
+  dos::console_printf("\n%s not found on disk.", "/COMMAND.COM");
+  EXPECT_EQ(host.console, "\nVerifying program file...\n/COMMAND.COM not found on disk.");
+}
+
+TEST_F(DosSystem, ExitEndsThroughTheBackend) {
+  try {
+    dos::exit_program(5);
+    FAIL() << "exit_program returned";
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+}
+
+TEST_F(DosSystem, PrintLineGoesToTheBackendsPrinter) {
+  EXPECT_TRUE(dos::print_line("\r\nC:/DOS/FORMAT.COM"));
+  EXPECT_EQ(host.printed, std::vector<std::string>{"\r\nC:/DOS/FORMAT.COM"});
+  host.printer_fails = true;
+  EXPECT_FALSE(dos::print_line("\r\nX"));
+}
+
+TEST_F(DosSystem, LpOnPathGetsTheBytesOnItsInput) {
+  const std::string out = host.host("spooled");
+  script("bin/lp", "/bin/cat > '" + out + "'");
+  ScopedEnv path("PATH", host.host("bin") + ":/usr/bin:/bin");
+  EXPECT_TRUE(platform::print_with_lp("\r\nC:/DOS/FORMAT.COM"));
+  EXPECT_EQ(host.read_file("spooled"), "\r\nC:/DOS/FORMAT.COM");
+}
+
+TEST_F(DosSystem, LpThatFailsOrIsMissingIsAPrinterError) {
+  script("bin/lp", "/bin/cat > /dev/null; echo 'lp: no default destination' >&2; exit 1");
+  {
+    ScopedEnv path("PATH", host.host("bin"));
+    EXPECT_FALSE(platform::print_with_lp("\r\nX"));
+  }
+  {
+    host.make_dir("empty");
+    ScopedEnv path("PATH", host.host("empty"));
+    EXPECT_FALSE(platform::print_with_lp("\r\nX"));
+  }
+  {
+    script("quits/lp", "exit 0");  // takes none of the bytes: a failure, and no SIGPIPE
+    ScopedEnv path("PATH", host.host("quits"));
+    EXPECT_FALSE(platform::print_with_lp(std::string(1 << 20, 'x')));
+  }
+}
+
+TEST_F(DosSystem, ProgramFileIsArgv0WithASlashElseTheFirstRegularFileOnPath) {
+  host.make_dir("first/kavor");  // a directory of that name is not it
+  const std::string found = script("second/kavor", "exit 0");
+  script("third/kavor", "exit 0");
+  ScopedEnv path("PATH", host.host("first") + ":" + host.host("second") + ":" + host.host("third"));
+  EXPECT_EQ(dos::program_file("kavor"), found);
+  EXPECT_EQ(dos::program_file("./build/kavor"), "./build/kavor");
+  EXPECT_EQ(dos::program_file("/usr/local/bin/kavor"), "/usr/local/bin/kavor");
+  EXPECT_EQ(dos::program_file("nothing-of-this-name"), "");
+  EXPECT_EQ(dos::program_file(""), "");
+}
+
+TEST_F(DosSystem, RunsTheCheckedFileNotTheOneOnPath) {
+  const std::string out = host.host("ran");
+  script("PROG", "echo checked \"$@\" > '" + out + "'");
+  script("bin/PROG", "echo path \"$@\" > '" + out + "'");
+  ScopedEnv path("PATH", host.host("bin") + ":/usr/bin:/bin");
+  ScopedEnv comspec("COMSPEC", std::nullopt);
+  EXPECT_TRUE(dos::run_command("PROG a /x "));
+  EXPECT_EQ(host.read_file("ran"), "checked a /x\n");
+}
+
+TEST_F(DosSystem, FirstWordIsResolvedLikeAnyDosPath) {
+  const std::string out = host.host("ran");
+  script("Tools/RunIt.sh", "echo \"$0\" \"$@\" > '" + out + "'");
+  host.make_dir("WORK");
+  host.chdir("WORK");
+  ScopedEnv comspec("COMSPEC", std::nullopt);
+  EXPECT_TRUE(dos::run_command("..\\tools\\RUNIT.SH 1 2"));
+  EXPECT_EQ(host.read_file("ran"), host.host("Tools/RunIt.sh") + " 1 2\n");
+  EXPECT_FALSE(dos::run_command("D:\\TOOLS\\X.EXE"));
+  EXPECT_NE(host.console.find("Cannot start D:\\TOOLS\\X.EXE."), std::string::npos);
+}
+
+TEST_F(DosSystem, InterpreterIsComspecGivenMinusCAndTheQuotedPath) {
+  const std::string args = host.host("args");
+  script("SHELL", "for a in \"$@\"; do echo \"[$a]\"; done > '" + args + "'");
+  script("it's.exe", "exit 0");
+  ScopedEnv comspec("COMSPEC", host.host("SHELL"));
+  EXPECT_TRUE(dos::run_command("\\IT'S.EXE A  B > out "));
+  EXPECT_EQ(host.read_file("args"), "[-c]\n['" + host.root() + "/it'\\''s.exe' A  B > out ]\n");
+  EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
+}
+
+TEST_F(DosSystem, ComspecInDosFormIsTakenThroughTheDrive) {
+  const std::string args = host.host("args");
+  script("BIN/MYSH", "echo \"$1\" > '" + args + "'");
+  host.write_file("X.EXE", "");
+  ScopedEnv comspec("COMSPEC", "C:\\bin\\mysh");
+  EXPECT_TRUE(dos::run_command("X.EXE"));
+  EXPECT_EQ(host.read_file("args"), "-c\n");
+}
+
+TEST_F(DosSystem, InterpreterThatCannotStartIsSaidOnTheConsole) {
+  host.write_file("X.EXE", "");
+  ScopedEnv comspec("COMSPEC", host.host("NO-SUCH-SHELL"));
+  EXPECT_FALSE(dos::run_command("X.EXE"));
+  EXPECT_NE(host.console.find("Cannot start the command interpreter"), std::string::npos);
+  // The terminal is given back before the message and taken again after it.
+  EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "console", "resume"}));
+}
+
+}  // namespace
