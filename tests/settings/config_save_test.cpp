@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/testing/test_backend.h"
+#include "settings/config.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::string padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string default_extension_bytes() {
+  return "EXECOMBATSYSBAS" + std::string(60, ' ');
+}
+
+struct ConfigSave : ::testing::Test {
+  platform::TestBackend host;
+  void SetUp() override { set_default_settings(); }
+
+  bool saved_read_only() const {
+    int attributes = dos::get_attributes(kConfigName);
+    return attributes >= 0 && (attributes & dos::kReadOnly) != 0;
+  }
+};
+
+TEST_F(ConfigSave, DefaultsMakeA156ByteReadOnlyFile) {
+  ASSERT_EQ(save_configuration(), 1);
+  const std::string bytes = host.read_file(kConfigName);
+  ASSERT_EQ(bytes.size(), 156u);
+  EXPECT_EQ(bytes.substr(0, 40), padded("/", 40));
+  EXPECT_EQ(bytes.substr(40, 40), padded("CRC.CHK", 40));
+  EXPECT_EQ(bytes[80], '\x05');  // the number, not the digit
+  EXPECT_EQ(bytes.substr(81), default_extension_bytes());
+  EXPECT_TRUE(saved_read_only());
+}
+
+TEST_F(ConfigSave, ABackslashPathIsStoredWithSlashes) {
+  std::memcpy(settings.source_path, "C:\\DOS", 6);
+  ASSERT_EQ(save_configuration(), 1);
+  EXPECT_EQ(host.read_file(kConfigName).substr(0, 40), "C:/DOS" + std::string(34, ' '));
+  EXPECT_EQ(std::string(settings.source_path), "C:/DOS" + std::string(34, ' '));
+}
+
+TEST_F(ConfigSave, ASecondSaveRewritesTheReadOnlyFileWithTheCurrentSettings) {
+  ASSERT_EQ(save_configuration(), 1);
+  ASSERT_TRUE(saved_read_only());
+
+  settings.crc_speed = 9;
+  std::strcpy(settings.extensions[1], "D?");  // shorter than 3: padded on save
+  std::strcpy(settings.extensions[5], "OV*");
+  std::memcpy(settings.archive_name, "D:/SAFE.CHK", 11);
+  ASSERT_EQ(save_configuration(), 1);
+
+  const std::string bytes = host.read_file(kConfigName);
+  ASSERT_EQ(bytes.size(), 156u);
+  EXPECT_EQ(bytes.substr(40, 40), padded("D:/SAFE.CHK", 40));
+  EXPECT_EQ(bytes[80], '\x09');
+  EXPECT_EQ(bytes.substr(81, 18), "EXED? BATSYSBASOV*");
+  EXPECT_TRUE(saved_read_only());
+}
+
+TEST_F(ConfigSave, TheLastExtensionEntryIsAlwaysStoredBlank) {
+  std::strcpy(settings.extensions[kExtensionCount - 1], "ZZZ");
+  ASSERT_EQ(save_configuration(), 1);
+  EXPECT_EQ(host.read_file(kConfigName).substr(153), "   ");
+}
+
+TEST_F(ConfigSave, TheFileGoesToTheCurrentDirectory) {
+  host.make_dir("WORK");
+  host.chdir("WORK");
+  ASSERT_EQ(save_configuration(), 1);
+  EXPECT_EQ(host.read_file("WORK/kavor.cfg").size(), 156u);
+  EXPECT_FALSE(dos::exists("/kavor.cfg"));
+}
+
+TEST_F(ConfigSave, AFileThatCannotBeCreatedIsAnError) {
+  host.make_dir(kConfigName);  // a directory of that name blocks the file
+  EXPECT_EQ(save_configuration(), 0);
+  EXPECT_EQ(std::string(settings.source_path), padded("/", 40));
+}
+
+}  // namespace
