@@ -1,6 +1,91 @@
+// Verify: every record of the Archive, in file order, against the file's
+// CRC of now; a changed file raises the alert.
 #include "crc/verify.h"
 
-// Placeholder until Verify lands.
-void verify_archive() {}
-void alert_dialog(int) {}
-void handle_alert(const char*, uint16_t, int, std::FILE*) {}
+#include <cstring>
+
+#include "crc/archive.h"
+#include "crc/file_crc.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "shell/message.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr int kVerifyButton = 3;
+constexpr const char* kVerb = "\nVerifying : ";
+
+// The Archive is closed on every way out, an exception's included.
+struct ArchiveCloser {
+  std::FILE* archive;
+  ~ArchiveCloser() { std::fclose(archive); }
+};
+
+// How many times the message window wrapped while printing the path after
+// the verb: a line holds 39 characters after a line feed (columns 37-75), a
+// continuation line 40. The verb leaves 27 columns for the path.
+int wrapped_lines(const char* path) {
+  constexpr int kFirstLineRoom = 39 - 12;
+  constexpr int kLineRoom = 40;
+  const int length = static_cast<int>(std::strlen(path));
+  return length <= kFirstLineRoom ? 0 : 1 + (length - kFirstLineRoom - 1) / kLineRoom;
+}
+
+// The status word goes over "Verifying" at the start of the verb's line,
+// also when a long path went on to the next line; the cursor then goes back
+// to the end of the path, so nothing printed later covers the path.
+void show_status(const char* status, const char* path) {
+  const int end_row = msg_row;
+  const int end_col = msg_col;
+  msg_row = end_row - wrapped_lines(path);
+  msg_col = 36;
+  msg_Print(status);
+  msg_row = end_row;
+  msg_col = end_col;
+}
+
+// ESC waiting between records stops Verify; any other key is dropped.
+bool escape_pushed() {
+  if (!bios::key_ready()) return false;
+  return bios::key_wait() == keys::kEsc;
+}
+
+void verify_record(std::FILE* archive, const ArchiveRecord& record) {
+  msg_Print(kVerb);
+  msg_Print(record.path);
+  if (!dos::exists(record.path)) {
+    show_status("Not found", record.path);
+    return;
+  }
+  uint16_t crc = 0;
+  if (!file_crc(record.path, &crc)) {
+    msg_Print("\n    ***** Error reading file *****");
+    return;
+  }
+  if (crc == parse_crc_text(record.crc_text)) {
+    show_status("  ! OK ! ", record.path);
+    return;
+  }
+  show_status(" >>>>>>> ", record.path);
+  handle_alert(record.path, crc, kVerifyButton, archive);
+}
+
+}  // namespace
+
+void verify_archive() {
+  msg_Clear();
+  // Opening also makes the Archive's speed byte the current CRC speed.
+  std::FILE* archive = archive_open("rb+", Report::kScreen);
+  if (archive == nullptr) return;
+  ArchiveCloser closer{archive};
+
+  ArchiveRecord record{};
+  while (archive_read_record(archive, &record)) {
+    if (escape_pushed()) {
+      aborted = true;
+      return;
+    }
+    verify_record(archive, record);
+  }
+}
