@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -112,7 +113,11 @@ TEST_F(DosSearch, OnlyDirectoriesAndRegularFilesAreReturned) {
   ASSERT_EQ(::symlink("REAL", (dir + "/DIRLINK").c_str()), 0);
   ASSERT_EQ(::symlink("NOWHERE.EXE", (dir + "/DANGLING.EXE").c_str()), 0);
   ASSERT_EQ(::symlink("PLAIN.EXE", (dir + "/FILELINK.EXE").c_str()), 0);
+  ASSERT_EQ(::symlink("SELF.EXE", (dir + "/SELF.EXE").c_str()), 0);  // a link loop of its own
+  ASSERT_EQ(::symlink("/dev/null", (dir + "/NULL.EXE").c_str()), 0);
   ASSERT_EQ(::mkfifo((dir + "/PIPE.EXE").c_str(), 0644), 0);
+  // A device node of its own where the machine lets us make one.
+  (void)::mknod((dir + "/DEVICE.EXE").c_str(), S_IFCHR | 0644, makedev(1, 3));
 
   int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
