@@ -1,0 +1,61 @@
+// Reading "kavor.cfg" of the current directory at start.
+//
+// The file has no length field and no check value. A damaged one is read up
+// to its last sound item: items are taken in file order while each is there
+// whole and sound (text without a NUL, a speed byte from 1 to 9); the first
+// item that is not, and every item after it, keep their current values. So
+// every text setting stays exactly as long as before, and the speed never
+// leaves 1..9. The 25th extension entry is the table's end mark and stays
+// blank whatever the file holds there.
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "settings/config.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int kExtensionWidth = 3;
+
+// Copies `width` bytes of the file image at `offset` over the text, keeping
+// its terminator. False, and nothing copied, when they are not all there or
+// hold a NUL.
+bool take_text(const char* image, long size, int offset, int width, char* text) {
+  if (offset + width > size) return false;
+  if (std::memchr(image + offset, '\0', static_cast<size_t>(width)) != nullptr) return false;
+  std::memcpy(text, image + offset, static_cast<size_t>(width));
+  return true;
+}
+
+void take_items(const char* image, long size) {
+  int offset = 0;
+  if (!take_text(image, size, offset, kNameLength, settings.source_path)) return;
+  offset += kNameLength;
+  if (!take_text(image, size, offset, kNameLength, settings.archive_name)) return;
+  offset += kNameLength;
+  if (offset >= size) return;
+  const int speed = static_cast<unsigned char>(image[offset]);
+  if (speed < 1 || speed > 9) return;
+  settings.crc_speed = speed;
+  offset += 1;
+  for (int i = 0; i < kExtensionCount - 1; ++i, offset += kExtensionWidth)
+    if (!take_text(image, size, offset, kExtensionWidth, settings.extensions[i])) return;
+}
+
+}  // namespace
+
+void load_configuration() {
+  if (dos::get_attributes(kConfigName) < 0) return;  // the defaults stay
+  const int handle = dos::open_read(kConfigName);
+  if (handle < 0) return;
+  char image[kConfigSize];
+  long size = 0;
+  while (size < kConfigSize) {
+    const long got = dos::read(handle, image + size, kConfigSize - size);
+    if (got <= 0) break;
+    size += got;
+  }
+  dos::close(handle);
+  take_items(image, size);
+  std::memcpy(settings.extensions[kExtensionCount - 1], "   ", kExtensionWidth + 1);
+}

@@ -1,0 +1,218 @@
+#include "crc/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/testing/test_backend.h"
+#include "settings/settings.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class ArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_default_settings(); }
+
+  // Opens CRC.CHK holding `bytes` with "rb+".
+  std::FILE* open_with(const std::string& bytes) {
+    host.write_file("CRC.CHK", bytes);
+    return archive_open("rb+", Report::kConsole);
+  }
+
+  platform::TestBackend host;
+};
+
+TEST_F(ArchiveTest, WritesTheExampleArchiveByteForByte) {
+  std::FILE* archive = archive_open("wb", Report::kConsole);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_TRUE(archive_append_record(archive, "/COMMAND.COM", 513));
+  // Each record is on disk as soon as it is appended.
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/COMMAND.COM 513   \n");
+  EXPECT_TRUE(archive_append_record(archive, "/DOS/FORMAT.COM", 77));
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/COMMAND.COM 513   \n/DOS/FORMAT.COM 77    \n");
+}
+
+TEST_F(ArchiveTest, WbEmptiesAnExistingArchiveAndWritesTheCurrentSpeed) {
+  host.write_file("CRC.CHK", "\x05/OLD.EXE 1     \n");
+  settings.crc_speed = 9;
+  std::FILE* archive = archive_open("wb", Report::kConsole);
+  ASSERT_NE(archive, nullptr);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x09");
+}
+
+TEST_F(ArchiveTest, NameIsTheSettingWithoutItsTrailingBlanks) {
+  host.make_dir("SUB");
+  std::memcpy(settings.archive_name, "SUB/MY.CHK", 10);
+  std::FILE* archive = archive_open("wb", Report::kConsole);
+  ASSERT_NE(archive, nullptr);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("SUB/MY.CHK"), "\x05");
+}
+
+TEST_F(ArchiveTest, SpeedByteNineIsReadAsNineAndTheFirstRecordSurvives) {
+  std::FILE* archive = open_with("\x09/A.EXE 12    \n");
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(settings.crc_speed, 9);
+  ArchiveRecord record{};
+  ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_STREQ(record.path, "/A.EXE");
+  EXPECT_STREQ(record.crc_text, "12");
+  EXPECT_FALSE(archive_read_record(archive, &record));
+  std::fclose(archive);
+}
+
+TEST_F(ArchiveTest, ArchiveSpeedReplacesTheSetting) {
+  std::FILE* archive = open_with("\x03");
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(settings.crc_speed, 3);
+  ArchiveRecord record{};
+  EXPECT_FALSE(archive_read_record(archive, &record));
+  std::fclose(archive);
+}
+
+TEST_F(ArchiveTest, EmptyArchiveKeepsTheSpeedAndHasNoRecords) {
+  std::FILE* archive = open_with("");
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(settings.crc_speed, 5);
+  ArchiveRecord record{};
+  EXPECT_FALSE(archive_read_record(archive, &record));
+  std::fclose(archive);
+}
+
+TEST_F(ArchiveTest, SpeedByteOutsideOneToNineRefusesTheArchive) {
+  for (const std::string& speed : {"\x00"s, "\x0A"s, "5"s, "\xFF"s}) {
+    host.console.clear();
+    EXPECT_EQ(open_with(speed + "/A.EXE 12    \n"), nullptr);
+    EXPECT_EQ(settings.crc_speed, 5);
+    EXPECT_EQ(host.console, "\n Impossible to open CRCs file");
+  }
+}
+
+TEST_F(ArchiveTest, OpenFailuresAreReported) {
+  EXPECT_EQ(archive_open("rb+", Report::kConsole), nullptr);  // missing
+  EXPECT_FALSE(dos::exists("CRC.CHK"));                       // and not created
+  host.write_file("CRC.CHK", "\x05");
+  ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
+  EXPECT_EQ(archive_open("rb+", Report::kConsole), nullptr);
+  EXPECT_EQ(archive_open("wb", Report::kConsole), nullptr);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05");
+  EXPECT_EQ(host.console,
+            "\n Impossible to open CRCs file\n Impossible to open CRCs file"
+            "\n Impossible to open CRCs file");
+}
+
+TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
+  std::FILE* archive = open_with("\x05  /A.EXE\t1\r\n\v\f/B.COM   22\nC:/C.SYS 333");
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  const char* expected[][2] = {{"/A.EXE", "1"}, {"/B.COM", "22"}, {"C:/C.SYS", "333"}};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(archive_read_record(archive, &record));
+    EXPECT_STREQ(record.path, e[0]);
+    EXPECT_STREQ(record.crc_text, e[1]);
+  }
+  EXPECT_FALSE(archive_read_record(archive, &record));
+  std::fclose(archive);
+}
+
+TEST_F(ArchiveTest, DamagedRecordsNeverOverflowTheRecord) {
+  const std::string long_path = "/" + std::string(74, 'X');  // 75 characters
+  const std::string max_path = "/" + std::string(73, 'Y');   // 74
+  std::FILE* archive = open_with("\x05" + long_path + " 1     \n/A.EXE 1234567890\n" + max_path +
+                                 " 123456789\n/CUT.EXE");
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  // The over-long path and the over-long CRC token are skipped whole.
+  ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_EQ(record.path, max_path);
+  EXPECT_STREQ(record.crc_text, "123456789");
+  // A path without its CRC token ends the Archive.
+  EXPECT_FALSE(archive_read_record(archive, &record));
+  std::fclose(archive);
+}
+
+TEST(ParseCrcTextTest, DigitsSumModulo65536) {
+  EXPECT_EQ(parse_crc_text("513"), 513);
+  EXPECT_EQ(parse_crc_text("65535"), 65535);
+  EXPECT_EQ(parse_crc_text("65536"), 0);
+  EXPECT_EQ(parse_crc_text("0"), 0);
+  EXPECT_EQ(parse_crc_text("999999999"), 999999999 % 65536);
+}
+
+struct RewriteCase {
+  const char* name;
+  std::string before;
+  int record;  // which record is read before the rewrite (0-based)
+  uint16_t crc;
+  std::string after;
+  const char* next_path;  // read after the rewrite, or null at the end
+};
+
+class ArchiveRewriteTest : public ArchiveTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(ArchiveRewriteTest, RewritesTheFieldInPlace) {
+  const RewriteCase& c = GetParam();
+  std::FILE* archive = open_with(c.before);
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  for (int i = 0; i <= c.record; ++i) ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_TRUE(archive_rewrite_crc(archive, c.crc));
+  if (c.next_path != nullptr) {
+    ASSERT_TRUE(archive_read_record(archive, &record));
+    EXPECT_STREQ(record.path, c.next_path);
+  } else {
+    EXPECT_FALSE(archive_read_record(archive, &record));
+  }
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), c.after);
+  EXPECT_EQ(host.read_file("CRC.CHK").size(), c.before.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveRewriteTest,
+    ::testing::Values(RewriteCase{"LastRecord", "\x05/A.EXE 1     \n/B.EXE 2     \n", 1, 4321,
+                                  "\x05/A.EXE 1     \n/B.EXE 4321  \n", nullptr},
+                      RewriteCase{"NextBeginsWithADrive", "\x05/A.EXE 1     \nC:/B.EXE 2     \n", 0,
+                                  99, "\x05/A.EXE 99    \nC:/B.EXE 2     \n", "C:/B.EXE"},
+                      RewriteCase{"SevenOver65535", "\x05/A.EXE 65535 \n/B.EXE 2     \n", 0, 7,
+                                  "\x05/A.EXE 7     \n/B.EXE 2     \n", "/B.EXE"},
+                      RewriteCase{"FirstAfterSpeedNine", "\x09/A.EXE 1     \n", 0, 65535,
+                                  "\x09/A.EXE 65535 \n", nullptr}),
+    [](const auto& test_info) { return test_info.param.name; });
+
+TEST_F(ArchiveTest, RewriteIsRefusedWhereTheFieldIsNotSixColumns) {
+  // Written by hand with a short field: the 7 bytes back would hit the path.
+  const std::string before = "\x05/A.EXE 1\n/B.EXE 2     \n";
+  std::FILE* archive = open_with(before);
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_FALSE(archive_rewrite_crc(archive, 12345));
+  ASSERT_TRUE(archive_read_record(archive, &record));  // reading goes on
+  EXPECT_STREQ(record.path, "/B.EXE");
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), before);
+}
+
+TEST_F(ArchiveTest, FindTakesTheFirstMatchIgnoringCase) {
+  std::FILE* archive =
+      open_with("\x05/COMMAND.COM 1     \n/Dos/Format.com 2     \n/DOS/FORMAT.COM 3     \n");
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  ASSERT_TRUE(archive_find(archive, "/dos/FORMAT.COM", &record));
+  EXPECT_STREQ(record.path, "/Dos/Format.com");
+  EXPECT_STREQ(record.crc_text, "2");
+  // A second search starts from the first record again.
+  ASSERT_TRUE(archive_find(archive, "/command.com", &record));
+  EXPECT_STREQ(record.crc_text, "1");
+  EXPECT_FALSE(archive_find(archive, "/DOS/FORMAT", &record));
+  std::fclose(archive);
+}
+
+}  // namespace

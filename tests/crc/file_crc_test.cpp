@@ -1,0 +1,150 @@
+#include "crc/file_crc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/testing/test_backend.h"
+#include "settings/settings.h"
+
+namespace {
+
+// The definition, literally: 256-byte blocks, the sample offset carried over
+// each block boundary, every sampled byte shifted in bit by bit.
+uint16_t reference_crc(const std::string& bytes, int speed) {
+  uint16_t reg = 0;
+  long next = speed - 1;
+  for (size_t block = 0; block < bytes.size(); block += 256) {
+    const long length = static_cast<long>(std::min<size_t>(256, bytes.size() - block));
+    for (; next < length; next += speed)
+      reg = crc_add_byte(reg, static_cast<uint8_t>(bytes[block + next]));
+    next -= 256;
+  }
+  return reg;
+}
+
+std::string random_bytes(size_t length, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(length, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+class FileCrcTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_default_settings(); }
+
+  uint16_t crc_of(const std::string& bytes, int speed) {
+    host.write_file("F.BIN", bytes);
+    settings.crc_speed = speed;
+    uint16_t crc = 0;
+    EXPECT_TRUE(file_crc("/F.BIN", &crc));
+    return crc;
+  }
+
+  platform::TestBackend host;
+};
+
+TEST(CrcAddByteTest, ShortSamplesAreTheirOwnValue) {
+  EXPECT_EQ(crc_add_byte(0, 0x41), 65);
+  EXPECT_EQ(crc_add_byte(crc_add_byte(0, 0x41), 0x42), 16706);
+}
+
+TEST(CrcAddByteTest, TwoZeroBytesMoreGiveXmodem) {
+  uint16_t reg = 0;
+  for (char c : std::string("123456789")) reg = crc_add_byte(reg, static_cast<uint8_t>(c));
+  EXPECT_EQ(reg, 0xBEEF);
+  reg = crc_add_byte(crc_add_byte(reg, 0), 0);
+  EXPECT_EQ(reg, 0x31C3);  // the published CRC-16/XMODEM check value
+}
+
+TEST_F(FileCrcTest, WorkedValues) {
+  struct Case {
+    const char* contents;
+    int speed;
+    uint16_t crc;
+  };
+  const Case cases[] = {
+      {"123456789", 1, 0xBEEF},
+      {"abc", 1, 0x1EE4},
+      {"123456789", 3, 0x3009},
+      {"123456789", 5, 0x0035},
+      {"", 1, 0},
+      {"", 9, 0},
+      {"1234", 5, 0},  // shorter than the speed: nothing sampled
+      {"A", 1, 65},
+      {"AB", 1, 16706},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(crc_of(c.contents, c.speed), c.crc) << c.contents << " at speed " << c.speed;
+}
+
+TEST_F(FileCrcTest, EqualsTheDefinitionAcrossBlockBoundaries) {
+  // 257 at 5 and 600 at 7 cross DOS's 256-byte blocks; the others cross
+  // multiples of 256 and this program's own larger blocks.
+  const size_t lengths[] = {1,   2,    3,     15,     16,     17,     255,    256,    257,   512,
+                            600, 4096, 65536, 262143, 262144, 262145, 524288, 524291, 786433};
+  unsigned seed = 1;
+  for (size_t length : lengths) {
+    const std::string bytes = random_bytes(length, seed++);
+    for (int speed = 1; speed <= 9; ++speed)
+      EXPECT_EQ(crc_of(bytes, speed), reference_crc(bytes, speed))
+          << length << " bytes at speed " << speed;
+  }
+}
+
+TEST_F(FileCrcTest, SamplesOnlyTheBytesOfTheUnbrokenPhase) {
+  // 257 bytes at speed 5: offsets 4..254, nothing of the second block.
+  std::string bytes = random_bytes(257, 7);
+  const uint16_t before = crc_of(bytes, 5);
+  bytes[256] ^= 0x5A;
+  EXPECT_EQ(crc_of(bytes, 5), before);
+  bytes[254] ^= 0x5A;
+  EXPECT_NE(crc_of(bytes, 5), before);
+
+  // 600 bytes at speed 7: the second block's samples start at offset 258.
+  bytes = random_bytes(600, 8);
+  const uint16_t whole = crc_of(bytes, 7);
+  bytes[257] ^= 0x11;
+  EXPECT_EQ(crc_of(bytes, 7), whole);
+  bytes[258] ^= 0x11;
+  EXPECT_NE(crc_of(bytes, 7), whole);
+}
+
+TEST_F(FileCrcTest, MissingFileFails) {
+  uint16_t crc = 0;
+  EXPECT_FALSE(file_crc("/NONE.EXE", &crc));
+  EXPECT_EQ(crc, kCrcFailure);
+}
+
+TEST_F(FileCrcTest, DirectoryIsNotReadAsAFile) {
+  host.make_dir("SUB.EXE");
+  uint16_t crc = 0;
+  EXPECT_FALSE(file_crc("/SUB.EXE", &crc));
+  EXPECT_EQ(crc, kCrcFailure);
+}
+
+TEST_F(FileCrcTest, SpeedOutsideOneToNineIsRefused) {
+  host.write_file("F.BIN", "123456789");
+  for (int speed : {0, -1, 10, 256}) {
+    settings.crc_speed = speed;
+    uint16_t crc = 0;
+    EXPECT_FALSE(file_crc("/F.BIN", &crc)) << speed;
+    EXPECT_EQ(crc, kCrcFailure);
+  }
+}
+
+TEST_F(FileCrcTest, SampledCrcReadsFromTheHandlesPosition) {
+  host.write_file("F.BIN", "xx123456789");
+  const int handle = dos::open_read("/F.BIN");
+  ASSERT_GE(handle, 0);
+  dos::seek(handle, 2, SEEK_SET);
+  uint16_t crc = 0;
+  EXPECT_TRUE(sampled_crc(handle, 1, &crc));
+  EXPECT_EQ(crc, 0xBEEF);
+  dos::close(handle);
+}
+
+}  // namespace
