@@ -19,6 +19,12 @@ extern uint32_t pause_count;
 extern int startup_video_mode;
 // The monochrome attribute set is in use.
 extern bool mono_attributes;
+// Track's remembered menu choice.
+extern int track_choice;
 
-// Every value above back to its start-up value.
+// The find record that the directory walkers share, allocated at start.
+constexpr int kFindRecordSize = 43;
+extern uint8_t* find_record;
+
+// Every value above back to its start-up value (the find record is freed).
 void reset_program_state();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-void screen_Clear();  // whole screen blank in 0x07
+void screen_Clear();   // whole screen blank in 0x07
 void cursor_Toggle();  // flips bit 5 of the cursor start line
 void cursor_MoveTo(int row, int col);
 // Count copies of the character from (row, column) on; the column comes first.

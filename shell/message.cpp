@@ -1,0 +1,84 @@
+// The message window and the hint bar.
+#include "shell/message.h"
+
+#include <cstring>
+
+#include "shell/attributes.h"
+#include "shell/painter.h"
+#include "shell/program_state.h"
+#include "shell/screen.h"
+
+namespace {
+
+constexpr int kTop = 9;
+constexpr int kBottom = 17;
+constexpr int kLeft = 36;
+constexpr int kRight = 75;
+constexpr int kHintRow = 23;
+// The widest text whose two vertical lines still fit in columns 1 to 78.
+constexpr int kHintMax = 76;
+
+}  // namespace
+
+void msg_Clear() {
+  screen_ScrollUp(0, kTop, kLeft, kBottom, kRight, attr(ATTR_FRAME));
+  msg_col = kLeft;
+  msg_row = kTop;
+  cursor_MoveTo(kTop, kLeft);
+}
+
+void msg_NewLine() {
+  if (msg_row >= kBottom) {
+    screen_ScrollUp(1, kTop, kLeft, kBottom, kRight, attr(ATTR_FRAME));
+    msg_row = kBottom;
+  } else {
+    ++msg_row;
+  }
+  msg_col = kLeft;
+}
+
+void msg_Print(const char* text) {
+  for (; *text != '\0'; ++text) {
+    uint8_t ch = static_cast<uint8_t>(*text);
+    if (ch == '\n') {
+      msg_NewLine();
+      continue;
+    }
+    // The column moves before the character is written, so a fresh line
+    // starts at column 37 and a continued one at column 36.
+    if (++msg_col > kRight) msg_NewLine();
+    screen_PutRun(msg_col, msg_row, 1, ch == '/' ? '\\' : ch, attr(ATTR_FRAME));
+  }
+}
+
+void msg_End() {
+  if (aborted) {
+    msg_Print("\n             * Aborted *");
+    aborted = false;
+  } else {
+    msg_Print("\n               * End *");
+  }
+}
+
+void paint_hint(Painter& p, const char* text) {
+  // A text too long for the bar is cut so that the bar stays in columns 1
+  // to 78.
+  int n = static_cast<int>(strnlen(text, kHintMax));
+  int left = (78 - (n + 2)) / 2;
+  if (left > 0) p.run(1, kHintRow, left, glyph::kRightArrows, attr(ATTR_BUTTON_FRAME));
+  p.cell(left + 1, kHintRow, glyph::kVertical, attr(ATTR_FRAME));
+  for (int i = 0; i < n; ++i)
+    p.cell(left + 2 + i, kHintRow, static_cast<uint8_t>(text[i]), attr(ATTR_HINT));
+  p.cell(left + 2 + n, kHintRow, glyph::kVertical, attr(ATTR_FRAME));
+  int right_count = 78 - (left + 3 + n) + 1;
+  if (right_count > 0)
+    p.run(left + 3 + n, kHintRow, right_count, glyph::kLeftArrows, attr(ATTR_BUTTON_FRAME));
+}
+
+void hint_Show(const char* text) {
+  paint_hint(screen_painter(), text);
+}
+
+void hint_Default() {
+  hint_Show(" To make a selection, push the first letter of a button. ");
+}
