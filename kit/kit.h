@@ -24,8 +24,10 @@
 //   their arguments in order; other characters are placed cell by cell in
 //   the current attribute. Text placed before any attribute directive is
 //   shown in the editor's regular colour. Cells that no template writes are
-//   blank on black. A menu is at most 80 columns wide, a field at most 80
-//   characters.
+//   blank on black. A menu is at most 80 columns wide (cells beyond are
+//   dropped) and 50 rows high, a field at most 80 characters, and a menu
+//   holds up to 64 fields (later ones are dropped, their arguments taken).
+//   A menu of fields alone paints only its fields, over what its caller drew.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +53,12 @@ struct FieldFuncs {
 // Del, Backspace (nothing on a field's first character), Ins, characters 32
 // to 126 and 160 to 254 inserted or overwritten per the keyboard's Insert
 // state, typing past a field's end moving to the next field (the last to the
-// first), PgUp / PgDn as page moves, ESC ending the editor with 0.
+// first), PgUp / PgDn as page moves, ESC ending the editor with 0. Field moves
+// land on the target's first character (Left on the previous field's last);
+// with one field the target is that field itself. Copy-in stops the program with "Error in
+// field_SetString:  string too short." (exit code 5) when the bound buffer holds fewer characters
+// than the field has '#' cells; copy-out writes exactly that many back. A field bound to no buffer
+// (null) holds no data.
 extern const FieldFuncs string_funcs;
 
 Menu* menu_Open();
