@@ -205,7 +205,7 @@ TEST_F(Alert, PrinterThatCannotBeOpenedIsReportedAndCloses) {
   EXPECT_EQ(msg_window(), "Printer access error.");
 }
 
-TEST_F(Alert, DISABLED_DeleteTakesLowerAndUpperCaseAndReadOnlyFiles) {
+TEST_F(Alert, DeleteTakesLowerAndUpperCaseAndReadOnlyFiles) {
   for (const char* key : {"k", "K"}) {
     SCOPED_TRACE(key);
     msg_Clear();
@@ -218,7 +218,7 @@ TEST_F(Alert, DISABLED_DeleteTakesLowerAndUpperCaseAndReadOnlyFiles) {
   }
 }
 
-TEST_F(Alert, DISABLED_DeletePlaysTheKillAnimationAndLeavesKillInItsNormalLook) {
+TEST_F(Alert, DeletePlaysTheKillAnimationAndLeavesKillInItsNormalLook) {
   host.write_file("A.COM", "AB");
   const int pauses_before = host.pauses_ms;
   host.type_text("k");
@@ -228,7 +228,7 @@ TEST_F(Alert, DISABLED_DeletePlaysTheKillAnimationAndLeavesKillInItsNormalLook) 
   for (int col = 15; col <= 20; ++col) EXPECT_EQ(bios::peek(6, col).attr, 0x79);
 }
 
-TEST_F(Alert, DISABLED_DeleteThatFailsSaysSoAndKeepsTheFile) {
+TEST_F(Alert, DeleteThatFailsSaysSoAndKeepsTheFile) {
   host.make_dir("SUB");
   host.write_file("SUB/X.COM", "AB");
   host.type_text("k");

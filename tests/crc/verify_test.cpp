@@ -85,7 +85,7 @@ TEST_F(Verify, UpdateOfTheLastRecordKeepsTheArchivesLength) {
   EXPECT_EQ(run(), "  ! OK !  : \\A.COM|  ! OK !  : \\B.COM");
 }
 
-TEST_F(Verify, DISABLED_DeletingAReadOnlyFileMakesTheNextVerifySayNotFound) {
+TEST_F(Verify, DeletingAReadOnlyFileMakesTheNextVerifySayNotFound) {
   host.write_file("A.COM", kAB);
   ASSERT_TRUE(dos::set_attributes("/A.COM", dos::kReadOnly));
   archive("/A.COM 1     \n");
