@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -184,6 +185,80 @@ TEST_F(MenuTest, MenuWithoutFieldsReturnsAtOnce) {
   kit::sed_Close(s);
   EXPECT_EQ(chars_at(0, 0, 5), "KAVOR");  // the picture stays
   EXPECT_EQ(attrs_at(0, 0, 5), same_attr(0x1F, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// A one-line name box as the program builds it: the first part of row 0 in
+// the editor's regular colour, the rest in fixed attributes, a 40-cell field.
+TEST(MenuPicture, NameBoxCellByCell) {
+  platform::TestBackend tb;
+  char name[41];
+  std::memset(name, ' ', 40);
+  std::memcpy(name, "C:\\UTIL\\X.COM", 13);
+  name[40] = '\0';
+  const std::string line12(12, '\xC4');
+  const std::string line40(40, '\xC4');
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[0, 0] %s ", line12.c_str());
+  kit::menu_Printf(m, "@p[0, 16]@c[%c]\xDA%s\xBF ", 0x0F, line40.c_str());
+  kit::menu_Printf(m, "@p[1, 0] Program Name : \xB3");
+  kit::menu_Printf(m, "@p[1, 17]@f[########################################]", name,
+                   &kit::string_funcs);
+  kit::menu_Printf(m, "@p[1, 57]\xB3");
+  kit::menu_Printf(m, "@p[2, 0]@c[%c] %s ", 0x07, line12.c_str());
+  kit::menu_Printf(m, "@p[2, 16]@c[%c]\xC0%s\xD9 ", 0x0F, line40.c_str());
+  kit::menu_Flush(m);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_SetPosition(s, 16, 19);
+  kit::md_SetColors(s, 0x0B, 0x0B, 0x70);
+  kit::md_Repaint(s);
+  tb.type(keys::kEnter);
+  EXPECT_EQ(kit::sed_Go(s), 1);
+  kit::menu_Close(m);
+  kit::sed_Close(s);
+
+  struct Run {
+    int row, col;
+    std::string text;
+    uint8_t attr;
+  };
+  const Run runs[] = {
+      {16, 19, " " + line12 + " ", 0x0B},  // no attribute directive yet
+      {16, 33, "  ", 0x00},                // never written: blank on black
+      {16, 35, "\xDA" + line40 + "\xBF ", 0x0F},
+      {17, 19, " Program Name : \xB3", 0x0F},
+      {17, 36, std::string(name, 40), 0x70},
+      {17, 76, "\xB3", 0x0F},
+      {17, 77, " ", 0x00},  // the menu ends at column 77
+      {18, 19, " " + line12 + " ", 0x07},
+      {18, 35, "\xC0" + line40 + "\xD9 ", 0x0F},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE("row " + std::to_string(r.row) + " col " + std::to_string(r.col));
+    int n = static_cast<int>(r.text.size());
+    EXPECT_EQ(chars_at(r.row, r.col, n), r.text);
+    EXPECT_EQ(attrs_at(r.row, r.col, n), same_attr(r.attr, n));
+  }
+  EXPECT_EQ(std::string(name, 13), "C:\\UTIL\\X.COM");
+}
+
+TEST(MenuPicture, FieldIsCutAtTheMenusEdge) {
+  platform::TestBackend tb;
+  char text[] = "ABCDE";
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[0, 78]@f[#####]", text, &kit::string_funcs);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_Repaint(s);
+  tb.type_text("xyz");  // the third character wraps to the field's start
+  tb.type(keys::kEsc);
+  EXPECT_EQ(kit::sed_Go(s), 0);
+  EXPECT_STREQ(text, "zyCDE");  // two cells were left, and only they come back
+  EXPECT_EQ(chars_at(0, 78, 2), "zy");
+  kit::menu_Close(m);
+  kit::sed_Close(s);
 }
 
 }  // namespace
