@@ -81,13 +81,9 @@ void update_crc(std::FILE* archive, uint16_t new_crc) {
 // k: the Kill animation, then the file goes, read-only or not.
 void delete_file(const char* path) {
   kill_Button(true);
-  const int attributes = dos::get_attributes(path);
-  const bool was_read_only = attributes >= 0 && (attributes & dos::kReadOnly) != 0;
   clear_read_only(path);
   dos::remove_file(path);
   if (dos::exists(path)) {
-    // A file that stays keeps the protection it had.
-    if (was_read_only) set_read_only(path);
     msg_Print("\n   *** Error: cannot delete file ***");
   } else {
     msg_Print("\nFile deleted.");
