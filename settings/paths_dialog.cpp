@@ -1,8 +1,146 @@
-#include "settings/dialogs.h"
+// The two-field path dialog: Source Path and Archive name for Paths, the
+// modified and the reference file for Sample; then, for Paths, the save
+// question.
+#include <cctype>
+#include <cstdint>
 
-// Placeholder until the dialogs land.
-int run_paths_dialog(int) { return 0; }
-int enter_path_pair(int) { return 0; }
-int ask_save_paths() { return 0; }
-int enter_program_name() { return 0; }
-int enter_file_or_dir(int) { return 0; }
+#include "kit/kit.h"
+#include "settings/config.h"
+#include "settings/dialog_draw.h"
+#include "settings/dialog_editor.h"
+#include "settings/dialogs.h"
+#include "settings/paths_slide.h"
+#include "settings/settings.h"
+#include "shell/attributes.h"
+#include "shell/message.h"
+#include "shell/screen.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int kPathsVariant = 1;
+constexpr uint8_t kUpArrow = 30;
+constexpr uint8_t kDownArrow = 31;
+
+int frame() {
+  return attr(ATTR_FRAME);
+}
+
+// A single-line box row at column 0, 44 columns wide: corners round 40
+// horizontal lines, then 2 blanks.
+void box_Row(kit::Menu* menu, int row, uint8_t left, uint8_t right) {
+  char line[kNameLength + 1];
+  kit::menu_Printf(menu, "@p[%d, 0]@c[%c]%c%s%c  ", row, frame(), left,
+                   run_Text(line, kNameLength, box::kHorizontal), right);
+}
+
+// The field row of a box: vertical lines round a 40-character field.
+void field_Row(kit::Menu* menu, int row, char* buffer) {
+  char pattern[kNameLength + 1];
+  kit::menu_Printf(menu, "@p[%d, 0]@c[%c]%c", row, frame(), box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, 1]@f[%s]", row, run_Text(pattern, kNameLength, '#'), buffer,
+                   &kit::string_funcs);
+  kit::menu_Printf(menu, "@p[%d, 41]%c  ", row, box::kVertical);
+}
+
+// A copy of the released Unlock button on rows top..top+2, its box starting
+// at column `col`, with the window's vertical lines two columns before it
+// and just after it: it stands where the opening slide left the button.
+void unlock_Copy(kit::Menu* menu, int top, int col) {
+  char line[11];
+  run_Text(line, 10, box::kHorizontal);
+  for (int row = top; row < top + 3; ++row)
+    kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", row, col - 2, frame(), box::kVertical);
+  const int button = attr(ATTR_BUTTON_FRAME);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top, col, button, box::kTopLeft, line,
+                   box::kTopRight);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c ", top + 1, col, button, box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c] Unlock ", top + 1, col + 2, attr(ATTR_LABEL));
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", top + 1, col + 10, button, box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top + 2, col, button, box::kBottomLeft, line,
+                   box::kBottomRight);
+  for (int row = top; row < top + 3; ++row)
+    kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c  ", row, col + 12, frame(), box::kVertical);
+}
+
+// The labels between the boxes, with arrows from each label to its field.
+void labels(kit::Menu* menu, int variant) {
+  char line[28];
+  if (variant == kPathsVariant) {
+    kit::menu_Printf(menu, "@p[4, 2]@c[%c]%c Enter Source Path  %c", frame(), kUpArrow, kUpArrow);
+    kit::menu_Printf(menu, "@p[5, 1]%s", run_Text(line, 24, box::kHorizontal));
+    kit::menu_Printf(menu, "@p[6, 2]%c Enter Archive Name %c", kDownArrow, kDownArrow);
+  } else {
+    kit::menu_Printf(menu, "@p[4, 1]@c[%c]%c Modified File Name/Path ", frame(), kUpArrow);
+    kit::menu_Printf(menu, "@p[5, 0]%s", run_Text(line, 27, box::kHorizontal));
+    kit::menu_Printf(menu, "@p[6, 1]%c Reference File Name/Path", kDownArrow);
+  }
+}
+
+// 11 rows of 44 columns at screen row 8, column 35: the upper box over the
+// message window's upper part, the labels and the Unlock copy in the
+// channel, the lower box over the window's lower part.
+void define_pair(kit::Menu* menu, int variant, char* first, char* second) {
+  char blanks[45];
+  run_Text(blanks, 44, ' ');
+  box_Row(menu, 0, box::kTopLeft, box::kTopRight);
+  field_Row(menu, 1, first);
+  box_Row(menu, 2, box::kBottomLeft, box::kBottomRight);
+  kit::menu_Printf(menu, "@p[3, 0]%s", blanks);
+  labels(menu, variant);
+  unlock_Copy(menu, 4, 29);
+  kit::menu_Printf(menu, "@p[7, 0]@c[%c]%s", frame(), blanks);
+  box_Row(menu, 8, box::kTopLeft, box::kTopRight);
+  field_Row(menu, 9, second);
+  box_Row(menu, 10, box::kBottomLeft, box::kBottomRight);
+}
+
+// The save question: 4 rows at screen row 11, column 36, the answer field
+// in the gap between "file?" and "(Y,N)".
+void define_question(kit::Menu* menu, char* answer) {
+  kit::menu_Printf(menu, "@p[1, 0]@c[%c]   Save paths in", frame());
+  kit::menu_Printf(menu, "@p[2, 0]   KAVOR.CFG file?   (Y,N)");
+  kit::menu_Printf(menu, "@p[2, 19]@f[#]", answer, &kit::string_funcs);
+  unlock_Copy(menu, 1, 28);
+}
+
+}  // namespace
+
+int enter_path_pair(int variant) {
+  const bool paths = variant == kPathsVariant;
+  char* first = paths ? settings.source_path : settings.modified_name;
+  char* second = paths ? settings.archive_name : settings.reference_name;
+  name_Fit(first, kNameLength);
+  name_Fit(second, kNameLength);
+  path_ToBackslash(first);
+  path_ToBackslash(second);
+  kit::Menu* menu = kit::menu_Open();
+  define_pair(menu, variant, first, second);
+  const int result = dialog_Run(menu, 8, 35);
+  path_ToSlash(first);
+  path_ToSlash(second);
+  return result;
+}
+
+int ask_save_paths() {
+  char answer[2] = " ";
+  kit::Menu* menu = kit::menu_Open();
+  define_question(menu, answer);
+  // Only the typed letter counts: a "y" left with ESC is a yes too.
+  dialog_Run(menu, 11, 36);
+  return std::toupper(static_cast<unsigned char>(answer[0])) == 'Y' ? 1 : 0;
+}
+
+int run_paths_dialog(int variant) {
+  slide_Open();
+  hint_Show(" Push ENTER after an entry, ESC to abort. ");
+  int result = enter_path_pair(variant);
+  if (variant == kPathsVariant) {
+    // Asked whatever the entry's end was: ESC keeps the typed text too.
+    hint_Show(" Type Y for Yes, N for No, then push ENTER. ");
+    if (ask_save_paths() == 1 && save_configuration() == 0) result = -1;
+  }
+  slide_Close();
+  hint_Default();
+  return result;
+}

@@ -1,0 +1,50 @@
+// Drawing shared by the dialogs that slide over the message window: the
+// single-line box characters, black clears and frame runs.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "shell/attributes.h"
+#include "shell/screen.h"
+
+namespace box {
+constexpr uint8_t kTopLeft = 0xDA;
+constexpr uint8_t kTopRight = 0xBF;
+constexpr uint8_t kBottomLeft = 0xC0;
+constexpr uint8_t kBottomRight = 0xD9;
+constexpr uint8_t kHorizontal = 0xC4;
+constexpr uint8_t kVertical = 0xB3;
+}  // namespace box
+
+// Blanks the rectangle on black (a scroll of zero lines).
+inline void area_Clear(int top, int left, int bottom, int right) {
+  screen_ScrollUp(0, top, left, bottom, right, 0);
+}
+
+// `count` copies of a frame character from (row, column) on.
+inline void frame_Put(int col, int row, int count, uint8_t ch) {
+  screen_PutRun(col, row, count, ch, attr(ATTR_FRAME));
+}
+
+// A vertical frame line on rows `top` to `bottom`.
+inline void frame_Column(int col, int top, int bottom) {
+  for (int row = top; row <= bottom; ++row) frame_Put(col, row, 1, box::kVertical);
+}
+
+// `count` copies of `ch` and a NUL into `out`, for templates.
+inline const char* run_Text(char* out, int count, uint8_t ch) {
+  std::memset(out, ch, static_cast<size_t>(count));
+  out[count] = '\0';
+  return out;
+}
+
+// A name buffer exactly as long as its 40-column field: blank-filled when
+// shorter, and ended at the field's width when a walk has lengthened it, so
+// that what the field copies back is the whole text.
+inline void name_Fit(char* name, int width) {
+  const size_t length = std::strlen(name);
+  if (length < static_cast<size_t>(width))
+    std::memset(name + length, ' ', static_cast<size_t>(width) - length);
+  name[width] = '\0';
+}

@@ -1,0 +1,66 @@
+#include "settings/paths_slide.h"
+
+#include "settings/dialog_draw.h"
+#include "shell/buttons.h"
+#include "shell/program_state.h"
+
+namespace {
+constexpr int kUnlock = 4;
+
+// The right-hand end of the channel, three columns wide from `col`: the
+// lines of rows 10 and 16 and the vertical line between them.
+void bracket_Draw(int col) {
+  frame_Put(col, 10, 2, box::kHorizontal);
+  frame_Put(col + 2, 10, 1, box::kTopRight);
+  frame_Column(col + 2, 11, 15);
+  frame_Put(col, 16, 2, box::kHorizontal);
+  frame_Put(col + 2, 16, 1, box::kBottomRight);
+}
+
+void unlock_Draw() {
+  panel_Button(kUnlock, kReleased);
+}
+}  // namespace
+
+void slide_Open() {
+  button_shift = 0;
+  area_Clear(11, 19, 15, 32);
+  button_shift = 2;
+  unlock_Draw();
+  for (button_shift = 4; button_shift <= 42; button_shift += 2) {
+    area_Clear(11, button_shift + 17, 15, button_shift + 35);
+    bracket_Draw(button_shift + 32);
+    if (button_shift == 4) {
+      frame_Put(35, 10, 1, box::kBottomLeft);
+      frame_Put(35, 16, 1, box::kTopLeft);
+    }
+    unlock_Draw();
+  }
+  // button_shift is 44 now: close the upper and the lower box at the right.
+  frame_Put(76, 10, 1, box::kBottomRight);
+  frame_Put(76, 16, 1, box::kTopRight);
+  area_Clear(11, 61, 15, 78);
+  unlock_Draw();
+}
+
+void slide_Close() {
+  button_shift = 44;
+  area_Clear(9, 36, 9, 75);
+  area_Clear(17, 36, 17, 75);
+  area_Clear(11, 63, 15, 77);
+  for (button_shift = 42; button_shift >= 4; button_shift -= 2) {
+    area_Clear(11, button_shift + 21, 15, button_shift + 33);
+    bracket_Draw(button_shift + 32);
+    area_Clear(10, button_shift + 35, 16, button_shift + 36);
+    if (button_shift == 40) frame_Column(76, 10, 16);
+    unlock_Draw();
+  }
+  button_shift = 2;
+  area_Clear(10, 36, 16, 38);
+  area_Clear(11, 23, 15, 35);
+  frame_Column(35, 10, 16);
+  unlock_Draw();
+  button_shift = 0;
+  area_Clear(11, 21, 15, 34);
+  unlock_Draw();
+}
