@@ -1,5 +1,107 @@
+// Write: the Archive rebuilt from the command interpreter and every
+// protected file under the Source Path.
 #include "crc/write.h"
 
-// Placeholder until Write lands.
-void write_archive() {}
-void write_file_record(const char*) {}
+#include <cstdio>
+#include <cstring>
+
+#include "crc/archive.h"
+#include "crc/file_crc.h"
+#include "crc/walk.h"
+#include "platform/dos_files.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/program_state.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int kWriteButton = 1;
+constexpr const char* kVerb = "\nAnalysing : ";
+
+// The Archive open for the Write in progress; the walk's action has no
+// other way to reach it.
+std::FILE* write_stream = nullptr;
+
+// The Archive's reader splits records on these.
+bool holds_white_space(const char* path) {
+  return std::strpbrk(path, " \t\n\r\v\f") != nullptr;
+}
+
+// Lines the message window added while printing the path after the verb: a
+// line after a line feed holds 39 characters, the verb takes 12 of them, a
+// continuation line holds 40.
+int wrapped_lines(const char* path) {
+  constexpr int kFirstLineRoom = 39 - 12;
+  constexpr int kLineRoom = 40;
+  const int length = static_cast<int>(std::strlen(path));
+  return length <= kFirstLineRoom ? 0 : 1 + (length - kFirstLineRoom - 1) / kLineRoom;
+}
+
+// " - Done -" goes over "Analysing" at the start of the verb's line, also
+// when a long path went on to the next line; the cursor then goes back to
+// the end of the path.
+void show_done(const char* path) {
+  const int end_row = msg_row;
+  const int end_col = msg_col;
+  msg_row = end_row - wrapped_lines(path);
+  msg_col = 36;
+  msg_Print(" - Done -");
+  msg_row = end_row;
+  msg_col = end_col;
+}
+
+// "/COMMAND.COM", with the Source Path's drive in front when it has one.
+void command_interpreter_path(char (&path)[16]) {
+  path[0] = '\0';
+  if (settings.source_path[1] == ':') {
+    path[0] = settings.source_path[0];
+    path[1] = ':';
+    path[2] = '\0';
+  }
+  std::strcat(path, "/COMMAND.COM");
+}
+
+}  // namespace
+
+void write_file_record(const char* path) {
+  msg_Print(kVerb);
+  msg_Print(path);
+  if (holds_white_space(path)) {
+    // Such a record would be read back as other paths and CRCs.
+    msg_Print("\n    ***** Blank in name: skipped *****");
+    return;
+  }
+  uint16_t crc = 0;
+  if (!file_crc(path, &crc)) {
+    msg_Print("\n    ***** Error reading file *****");
+    return;
+  }
+  show_done(path);
+  if (!archive_append_record(write_stream, path, crc)) {
+    msg_Print("\n    ***** Error writing file *****");
+    aborted = true;
+  }
+}
+
+void write_archive() {
+  panel_Button(kWriteButton, kPressed);
+  hint_Show(" Push ESC to abort. ");
+  write_stream = archive_open("wb", Report::kScreen);
+  if (write_stream != nullptr) {
+    msg_Clear();
+    char interpreter[16];
+    command_interpreter_path(interpreter);
+    if (dos::exists(interpreter)) write_file_record(interpreter);
+    // A record that could not be written stops Write before the walk.
+    str_CutAtBlank(settings.source_path);
+    if (!aborted) walk_tree(settings.source_path, write_file_record);
+    std::fclose(write_stream);
+    write_stream = nullptr;
+    str_PadTo(settings.source_path, kNameLength);
+    msg_End();
+  }
+  hint_Default();
+  panel_Button(kWriteButton, kReleased);
+}
