@@ -1,0 +1,53 @@
+// The self-check of KAVOR's own program file.
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/dos_system.h"
+#include "shell/program_stamp.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The name DOS programs fall back on when the start-up code gives none.
+constexpr const char* kDefaultProgramName = "KAVOR.EXE";
+constexpr long kChunk = 1 << 20;
+
+// The whole file, or false when it cannot be opened or read.
+bool read_whole(const std::string& path, std::vector<uint8_t>& image) {
+  int handle = dos::open_read(path.c_str());
+  if (handle < 0) return false;
+  bool ok = true;
+  for (;;) {
+    size_t used = image.size();
+    image.resize(used + kChunk);
+    long got = dos::read(handle, image.data() + used, kChunk);
+    if (got < 0) ok = false;
+    image.resize(used + (got > 0 ? got : 0));
+    if (got <= 0) break;
+  }
+  dos::close(handle);
+  return ok;
+}
+
+}  // namespace
+
+void check_program_file(const char* argv0) {
+  std::string path;
+  if (argv0 != nullptr && *argv0 != '\0') {
+    path = dos::program_file(argv0);
+  } else if (dos::exists(kDefaultProgramName)) {
+    path = kDefaultProgramName;  // DOS looks in the current directory first
+  } else {
+    path = dos::program_file(kDefaultProgramName);
+  }
+  std::vector<uint8_t> image;
+  if (path.empty() || !read_whole(path, image)) {
+    dos::console_print("\nCannot find program file");
+    dos::exit_program(0);
+  }
+  if (!stamp_verify(image.data(), image.size())) {
+    dos::console_print("\nProgram file altered; aborting...");
+    dos::exit_program(0);
+  }
+}

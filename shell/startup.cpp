@@ -1,0 +1,54 @@
+// KAVOR's start-up sequence, from the console phase to the main loop.
+#include "shell/startup.h"
+
+#include <new>
+
+#include "platform/dos_system.h"
+#include "platform/keyboard.h"
+#include "settings/config.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/pause.h"
+#include "shell/program_state.h"
+#include "shell/screen.h"
+#include "shell/video_setup.h"
+
+namespace {
+
+void set_start_values() {
+  // DOS gave each program one disk transfer area to remember here; on this
+  // platform every directory search keeps its own state, so there is none.
+  settings.crc_speed = 5;
+  button_shift = 0;
+  delete[] find_record;
+  find_record = new (std::nothrow) uint8_t[kFindRecordSize]();
+  if (find_record == nullptr) {
+    dos::console_print("\nNot enough memory...");
+    dos::exit_program(5);
+  }
+  track_choice = 0;
+  aborted = false;
+  settings.mono = false;
+}
+
+}  // namespace
+
+int kavor_main(int argc, char** argv) {
+  dos::console_print("\nVerifying program file...");
+  check_program_file(argc > 0 ? argv[0] : nullptr);
+  set_start_values();
+  dos::console_print("\nProgram file verified.");
+  set_default_settings();
+  load_configuration();
+  read_command_line(argc, argv);
+
+  video_Setup();
+  screen_Clear();
+  cursor_Toggle();
+  main_Draw();
+  bios::key_flush();
+  pause_Calibrate();
+  msg_Clear();
+  return main_loop();
+}

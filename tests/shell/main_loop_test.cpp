@@ -1,0 +1,92 @@
+// The main loop's key table.
+#include <gtest/gtest.h>
+
+#include "screen_fixture.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/screen.h"
+#include "shell/startup.h"
+
+namespace {
+
+class MainLoopTest : public ScreenTest {
+ protected:
+  MainLoopTest() {
+    main_Draw();
+    msg_Clear();
+  }
+  static void expect_unchanged(const ScreenCopy& want) {
+    for (int row = 0; row < bios::kRows; ++row)
+      for (int col = 0; col < bios::kCols; ++col)
+        EXPECT_EQ(at(row, col), want.cells[row][col]) << row << "," << col;
+  }
+};
+
+TEST(KeyTable, WholeCodesInLowerAndUpperCase) {
+  struct Case {
+    uint16_t lower, upper;
+    const char* button;
+  } cases[] = {
+      {0x1177, 0x1157, "Write"},  {0x266C, 0x264C, "Lock"},   {0x2F76, 0x2F56, "Verify"},
+      {0x1675, 0x1655, "Unlock"}, {0x2166, 0x2146, "Filter"}, {0x2368, 0x2348, "Help"},
+      {0x1970, 0x1950, "Paths"},  {0x1E61, 0x1E41, "Adjust"}, {0x1265, 0x1245, "Ext."},
+      {0x1F73, 0x1F53, "Sample"}, {0x1474, 0x1454, "Track"},  {0x1071, 0x1051, "Quit"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(button_for_key(c.lower), c.button);
+    EXPECT_STREQ(button_for_key(c.upper), c.button);
+    // The letter's character alone, or with the scan code of another key.
+    EXPECT_EQ(button_for_key(c.lower & 0xFF), nullptr) << c.button;
+    EXPECT_EQ(button_for_key(0x3900 | (c.upper & 0xFF)), nullptr) << c.button;
+  }
+}
+
+TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
+  ScreenCopy drawn;
+  const uint16_t keys[] = {
+      0x256B, 0x254B,  // k, K
+      0x0071, 0x1E71,  // q's character with no scan code, and with another key's
+      0x2F00, 0x2200,  // Alt+V, Alt+G
+      0x011B, 0x1C0D, 0x3B00, 0x4800, 0x3920, 0x1E00,
+  };
+  for (uint16_t key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(run_button(key));
+  }
+  expect_unchanged(drawn);
+  EXPECT_EQ(host.pauses_ms, 0);
+}
+
+TEST_F(MainLoopTest, RowsWithoutTheirOperationsGiveBackTheScreenAsDrawn) {
+  // Help, Adjust, Ext., Sample and Track: pressed, then released again with
+  // the default hint.
+  ScreenCopy drawn;
+  for (uint16_t key : {0x2368, 0x1E61, 0x1265, 0x1F73, 0x1474}) {
+    SCOPED_TRACE(key);
+    run_button(key);
+    expect_unchanged(drawn);
+  }
+}
+
+TEST_F(MainLoopTest, AdjustPausesWithItsButtonPressed) {
+  run_button(0x1E41);
+  EXPECT_GT(host.pauses_ms, 0);
+}
+
+TEST_F(MainLoopTest, VerifyEndsWithTheEndLineTheDefaultHintAndTheButtonReleased) {
+  run_button(0x2F76);
+  expect_text(msg_row, 52, "* End *", 0x0F);
+  expect_text(13, 7, "Verify", 0x79);
+  expect_run(12, 4, 1, 0xDA, 0x1F);
+  expect_text(23, 11, " To make a selection, push the first letter of a button. ", 0x1E);
+}
+
+TEST_F(MainLoopTest, LoopRunsUntilQAndThenQuits) {
+  cursor_Toggle();  // hidden, as start-up leaves it
+  host.type({0x256B, 0x0071, 0x1E71, 0x1071});
+  EXPECT_EQ(main_loop(), 0);
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_TRUE(bios::cursor_visible());
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Start-up, the command line, the self-check and the video modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/keyboard.h"
+#include "shell/attributes.h"
+#include "shell/video_setup.h"
+#include "startup_fixture.h"
+
+namespace {
+
+constexpr uint16_t kQ = 0x1071;
+constexpr const char* kVerified = "\nVerifying program file...\nProgram file verified.";
+constexpr const char* kTooLong = "\nCommand line too long; nothing is run.";
+constexpr const char* kSwitchError =
+    "\nSwitch error; use /f FILENAME to filter, /m for monochrome.";
+
+TEST_F(StartupTest, CommandLines) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string console;  // after the two self-check lines
+    int exit_code;
+    bool screen;  // the main screen was drawn
+    bool mono;
+  } cases[] = {
+      {{}, "", 0, true, false},
+      {{"/m"}, "", 0, true, true},
+      {{"/M"}, "", 0, true, true},
+      {{"/mono"}, "", 0, true, true},
+      {{"x"}, kSwitchError, 5, false, false},
+      {{"/"}, kSwitchError, 5, false, false},
+      {{"/x"}, kSwitchError, 5, false, false},
+      {{"/m", "x"}, kSwitchError, 5, false, true},
+      {{"/f"}, "\nArgument count incorrect", 5, false, false},
+      {{"/m", "/F"}, "\nArgument count incorrect", 5, false, true},
+      {{"/f", "PROG.EXE", "/x", "B"}, "", 0, false, false},
+      {{"/m", "/f", "PROG.EXE"}, "", 0, false, true},
+      {{"/f", std::string(60, 'P'), "ARG"}, "", 0, false, false},  // 65 characters fit
+      {{"/f", std::string(61, 'P'), "ARG"}, kTooLong, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& w : c.words) words += w + " ";
+    SCOPED_TRACE("words: " + words);
+    reset_program_state();
+    bios::reset_video();
+    host.console.clear();
+    host.typed_at_wait = {kQ};
+    EXPECT_EQ(run(c.words), c.exit_code);
+    EXPECT_EQ(host.console, kVerified + c.console);
+    EXPECT_EQ(settings.mono, c.mono);
+    // Quit clears the screen, so a drawn screen shows in the frames.
+    EXPECT_EQ(host.frames.empty(), !c.screen);
+    if (c.screen) {
+      EXPECT_EQ(mono_attributes, c.mono);
+    }
+    host.frames.clear();
+    host.typed_at_wait.clear();
+  }
+}
+
+TEST_F(StartupTest, ProgramFileChecks) {
+  struct Case {
+    const char* name;
+    std::string image;  // empty: no file
+    const char* argv0;
+    const char* console;
+  } cases[] = {
+      {"missing", "", "/NOWHERE/KAVOR", "\nVerifying program file...\nCannot find program file"},
+      {"unstamped", program_image(false), "/P.EXE",
+       "\nVerifying program file...\nProgram file altered; aborting..."},
+      {"one byte changed", program_image(true), "/P.EXE",
+       "\nVerifying program file...\nProgram file altered; aborting..."},
+      {"stamped", program_image(true), "./P.EXE", kVerified},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "one byte changed") c.image[3] ^= 1;
+    if (!c.image.empty()) host.write_file("P.EXE", c.image);
+    host.console.clear();
+    host.typed_at_wait = {kQ};
+    EXPECT_EQ(run({}, c.argv0), 0);
+    EXPECT_EQ(host.console, c.console);
+    host.typed_at_wait.clear();
+  }
+}
+
+TEST_F(StartupTest, WithoutAProgramNameKavorExeInTheCurrentDirectoryIsChecked) {
+  host.typed_at_wait = {kQ};
+  try {
+    kavor_main(0, nullptr);
+  } catch (const platform::ProgramExit&) {
+    FAIL() << host.console;
+  }
+  EXPECT_EQ(host.console, kVerified);
+}
+
+TEST_F(StartupTest, DefaultsThenConfigurationThenCommandLine) {
+  std::string config(156, ' ');
+  config.replace(40, 5, "X.CHK");
+  config[80] = 7;
+  host.write_file("kavor.cfg", config);
+  settings.crc_speed = 2;
+  std::strcpy(settings.lock_name, "left over");
+  host.typed_at_wait = {kQ};
+  EXPECT_EQ(run({"/m"}), 0);
+  EXPECT_EQ(std::string(settings.archive_name), "X.CHK" + std::string(35, ' '));
+  EXPECT_EQ(settings.crc_speed, 7);
+  EXPECT_EQ(std::string(settings.lock_name), std::string(40, ' '));
+  EXPECT_TRUE(settings.mono);
+  ASSERT_NE(find_record, nullptr);
+  EXPECT_EQ(find_record[0], 0);
+}
+
+TEST_F(StartupTest, KeysTypedBeforeTheScreenIsDrawnAreDropped) {
+  host.type({0x1071, 0x1071});  // both would quit; the flush leaves none
+  EXPECT_THROW(run({}), platform::KeyboardExhausted);
+}
+
+TEST_F(StartupTest, QuitShowsByeThenGivesBackAClearedScreenWithACursor) {
+  host.typed_at_wait = {0x1051};  // Q in upper case
+  EXPECT_EQ(run({}), 0);
+  ASSERT_FALSE(host.frames.empty());
+  EXPECT_NE(host.frames.back().find(" Bye! "), std::string::npos);
+  for (int row = 0; row < bios::kRows; ++row)
+    EXPECT_EQ(bios::row_text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(bios::peek(12, 40).attr, 0x07);
+  EXPECT_TRUE(bios::cursor_visible());
+  EXPECT_EQ(bios::video().cursor_row, 0);
+  EXPECT_EQ(bios::video().cursor_col, 0);
+}
+
+TEST_F(StartupTest, VideoModes) {
+  struct Case {
+    int mode;
+    std::vector<std::string> words;
+    int mode_on_screen;
+    bool mono;
+  } cases[] = {
+      {3, {}, 3, false}, {4, {}, 3, false},    {6, {}, 3, false}, {5, {}, 3, false},
+      {8, {}, 3, false}, {7, {}, 7, true},     {2, {}, 2, false}, {2, {"/m"}, 2, true},
+      {0, {}, 0, false}, {7, {"/m"}, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.words.empty() ? "" : " /m"));
+    reset_program_state();
+    set_default_settings();
+    bios::reset_video(c.mode);
+    for (const std::string& w : c.words)
+      if (w == "/m") settings.mono = true;
+    video_Setup();
+    EXPECT_EQ(bios::get_video_mode(), c.mode_on_screen);
+    EXPECT_EQ(mono_attributes, c.mono);
+    EXPECT_EQ(attr(ATTR_LABEL), c.mono ? 0x0F : 0x79);
+    bool restores = c.mode != c.mode_on_screen;
+    EXPECT_EQ(video_Restore(), restores);
+    EXPECT_EQ(bios::get_video_mode(), c.mode);
+  }
+}
+
+TEST_F(StartupTest, StartedInAGraphicsModeQuitSetsItBack) {
+  bios::reset_video(4);
+  host.typed_at_wait = {kQ};
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(bios::get_video_mode(), 4);
+  EXPECT_EQ(startup_video_mode, 4);
+  EXPECT_TRUE(bios::cursor_visible());
+}
+
+}  // namespace
