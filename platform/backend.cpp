@@ -16,7 +16,7 @@ Backend* g_backend = nullptr;
 
 void install(Backend* b) {
   g_backend = b;
-  bios::reset_video();
+  bios::reset_video(b != nullptr ? b->startup_video_mode() : 3);
   bios::reset_keyboard();
 }
 

@@ -22,6 +22,10 @@ class Backend {
   // directory in tests). Always ends without a trailing "/" unless it is "/".
   virtual std::string drive_root() const = 0;
 
+  // The video mode the adapter is in once this backend is installed (7 on a
+  // terminal without colour).
+  virtual int startup_video_mode() const { return 3; }
+
   // Draw the virtual text screen (video.h) on the host.
   virtual void present(PresentReason why) = 0;
 

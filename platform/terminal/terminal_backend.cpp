@@ -1,0 +1,203 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/terminal/console_input.h"
+#include "platform/terminal/host_backend.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/tty.h"
+#include "platform/video.h"
+
+namespace terminal {
+namespace {
+
+// Polls draw at most this often: about 30 frames a second.
+constexpr int64_t kPollFrameMs = 33;
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// True while the program has put nothing on the adapter since it was reset:
+// the console phases (start-up, "/f") never bring the screen up.
+bool untouched(const bios::VideoState& v) {
+  bios::VideoState fresh;
+  if (v.cursor_row != fresh.cursor_row || v.cursor_col != fresh.cursor_col ||
+      v.cursor_start != fresh.cursor_start || v.cursor_end != fresh.cursor_end)
+    return false;
+  for (int r = 0; r < bios::kRows; ++r)
+    for (int c = 0; c < bios::kCols; ++c)
+      if (!(v.cells[r][c] == bios::Cell{})) return false;
+  return true;
+}
+
+class TerminalBackend;
+TerminalBackend* g_active = nullptr;  // for a plain exit() of the program
+void give_back_at_exit();
+
+class TerminalBackend final : public HostBackend {
+ public:
+  explicit TerminalBackend(int mode) : mode_(mode) {
+    tty::setup();
+    static bool registered = std::atexit(give_back_at_exit) == 0;
+    (void)registered;
+    g_active = this;
+  }
+  ~TerminalBackend() override {
+    give_back();
+    if (g_active == this) g_active = nullptr;
+  }
+
+  int startup_video_mode() const override { return mode_; }
+  void present(platform::PresentReason why) override;
+  std::optional<uint16_t> next_key(bool wait, bool consume) override;
+  int console_key() override;
+  void console_write(std::string_view text) override;
+  void suspend() override;
+  void resume() override;
+  [[noreturn]] void exit_program(int code) override;
+
+ private:
+  void draw();
+  void take_repaint_request();
+  void read_waiting_input();
+  void wait_for_input(int timeout_ms);
+  friend void give_back_at_exit();
+  void give_back();
+
+  int mode_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::string held_;            // console text written while the screen is up
+  bool screen_wanted_ = false;  // the screen came up once and returns after resume
+  bool suspended_ = false;
+  bool input_ended_ = false;
+  int64_t last_frame_ms_ = 0;
+};
+
+void TerminalBackend::present(platform::PresentReason why) {
+  if (suspended_) return;
+  take_repaint_request();
+  if (!tty::screen()) {
+    if (!screen_wanted_ && untouched(bios::video())) return;
+    tty::enter_raw();
+    tty::enter_screen();
+    screen_wanted_ = true;
+    auto size = tty::window_size();
+    renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
+  } else if (why == platform::PresentReason::kPoll && now_ms() - last_frame_ms_ < kPollFrameMs) {
+    return;
+  }
+  draw();
+}
+
+void TerminalBackend::draw() {
+  std::string bytes = renderer_.frame(bios::video());
+  if (!bytes.empty()) tty::write_all(tty::kOut, bytes);
+  last_frame_ms_ = now_ms();
+}
+
+void TerminalBackend::take_repaint_request() {
+  if (!tty::take_repaint_request()) return;
+  auto size = tty::window_size();
+  renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
+}
+
+void TerminalBackend::read_waiting_input() {
+  char buf[256];
+  while (!input_ended_) {
+    pollfd p{tty::kIn, POLLIN, 0};
+    int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = ::read(tty::kIn, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      input_ended_ = true;
+      // What was left of a sequence can wait no longer.
+      decoder_.advance(now_ms() + KeyDecoder::kEscTimeoutMs);
+      break;
+    }
+    decoder_.feed({buf, static_cast<size_t>(n)}, now_ms());
+  }
+  decoder_.advance(now_ms());
+}
+
+void TerminalBackend::wait_for_input(int timeout_ms) {
+  pollfd p[2] = {{tty::kIn, POLLIN, 0}, {tty::wake_fd(), POLLIN, 0}};
+  int ready = poll(p, tty::wake_fd() >= 0 ? 2 : 1, timeout_ms);
+  if (ready > 0 && (p[1].revents & POLLIN)) tty::drain_wake_fd();
+  if (tty::screen() && tty::take_repaint_request()) {
+    auto size = tty::window_size();
+    renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
+    draw();  // the program waits for a key: the screen is complete
+  }
+}
+
+std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
+  if (!suspended_) tty::enter_raw();
+  for (;;) {
+    read_waiting_input();
+    if (decoder_.has_key()) return consume ? decoder_.pop() : decoder_.peek();
+    if (!wait) return std::nullopt;
+    // No key can come any more: rather than wait for ever, end as Quit does.
+    if (input_ended_) exit_program(0);
+    wait_for_input(decoder_.wait_ms(now_ms()));
+  }
+}
+
+int TerminalBackend::console_key() {
+  if (tty::screen()) return *next_key(true, true) & 0xFF;
+  ConsoleKey key = read_console_key();
+  return key.end ? -1 : key.byte;
+}
+
+void TerminalBackend::console_write(std::string_view text) {
+  if (tty::screen())
+    held_ += text;
+  else
+    tty::write_all(tty::kOut, text);
+}
+
+void TerminalBackend::give_back() {
+  tty::give_back();
+  if (!held_.empty()) {
+    tty::write_all(tty::kOut, held_);
+    held_.clear();
+  }
+}
+
+void TerminalBackend::suspend() {
+  give_back();
+  suspended_ = true;
+}
+
+void TerminalBackend::resume() {
+  suspended_ = false;
+  renderer_.invalidate();  // the screen comes back at the next frame, drawn in full
+}
+
+void TerminalBackend::exit_program(int code) {
+  give_back();
+  std::exit(code);
+}
+
+void give_back_at_exit() {
+  if (g_active != nullptr) g_active->give_back();
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Backend> make_terminal_backend() {
+  return std::make_unique<TerminalBackend>(
+      startup_mode_for(std::getenv("NO_COLOR"), std::getenv("TERM")));
+}
+
+}  // namespace terminal

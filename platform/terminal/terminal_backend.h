@@ -1,0 +1,26 @@
+// The real hosts of the platform layer. Install one with platform::install.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace terminal {
+
+// KAVOR: the full-screen terminal. The screen comes up on the first frame
+// that shows something, in the alternate screen with raw input, and is
+// given back on every way out; console text written while it is up is shown
+// after it is given back. Video mode 3 at start, 7 on a terminal without
+// colour (see startup_mode_for).
+std::unique_ptr<platform::Backend> make_terminal_backend();
+
+// KVF and the "/f" mode: console text to standard output, keys from
+// standard input (one keystroke from a terminal, one byte from a pipe).
+std::unique_ptr<platform::Backend> make_console_backend();
+
+// The start-up video mode: 7 (monochrome) when NO_COLOR is set and not empty
+// or TERM names a terminal without colour, else 3. Null for an unset
+// variable.
+int startup_mode_for(const char* no_color, const char* term);
+
+}  // namespace terminal

@@ -1,0 +1,237 @@
+#include "platform/terminal/tty.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace terminal::tty {
+namespace {
+
+// Everything the signal handlers touch: plain values set before the
+// handlers are installed, and flags of sig_atomic_t.
+struct TtyState {
+  bool set_up = false;
+  bool have_saved = false;
+  termios saved{};
+  termios raw_mode{};
+  volatile sig_atomic_t raw = 0;
+  volatile sig_atomic_t screen = 0;
+  volatile sig_atomic_t repaint = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+};
+TtyState g_tty;
+
+// CAN first: it ends an escape sequence that a signal may have cut off.
+constexpr char kLeaveFromSignal[] = "\x18\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kEnter[] = "\x1b[?1049h";
+
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+struct sigaction g_former[NSIG];
+
+// Only async-signal-safe calls from here to the handlers' end.
+void write_raw(const char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(kOut, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void give_back_from_signal() {
+  if (g_tty.screen) {
+    write_raw(kLeaveFromSignal, sizeof kLeaveFromSignal - 1);
+    g_tty.screen = 0;
+  }
+  if (g_tty.raw) {
+    tcsetattr(kIn, TCSANOW, &g_tty.saved);
+    g_tty.raw = 0;
+  }
+}
+
+void wake() {
+  if (g_tty.wake_write >= 0) {
+    char b = 1;
+    ssize_t ignored = ::write(g_tty.wake_write, &b, 1);
+    (void)ignored;
+  }
+}
+
+void on_fatal(int sig) {
+  int saved_errno = errno;
+  give_back_from_signal();
+  // The former action runs once this handler returns: the signal is blocked
+  // until then, and a crash repeats its fault.
+  sigaction(sig, &g_former[sig], nullptr);
+  raise(sig);
+  errno = saved_errno;
+}
+
+void on_stop(int) {
+  int saved_errno = errno;
+  bool was_raw = g_tty.raw;
+  bool was_screen = g_tty.screen;
+  give_back_from_signal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine {};
+  sigaction(SIGTSTP, &stop, &mine);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until continued
+  sigaction(SIGTSTP, &mine, nullptr);
+  if (was_raw) {
+    tcsetattr(kIn, TCSANOW, &g_tty.raw_mode);
+    g_tty.raw = 1;
+  }
+  if (was_screen) {
+    write_raw(kEnter, sizeof kEnter - 1);
+    g_tty.screen = 1;
+  }
+  g_tty.repaint = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  int saved_errno = errno;
+  g_tty.repaint = 1;
+  wake();
+  errno = saved_errno;
+}
+
+// Installs a handler unless the signal was ignored when the program started
+// (nohup, a background job): that choice of the caller stays.
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction former {};
+  sigaction(sig, nullptr, &former);
+  if (former.sa_handler == SIG_IGN) return;
+  g_former[sig] = former;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void give_back_at_exit() {
+  give_back();
+}
+
+}  // namespace
+
+bool is_terminal(int fd) {
+  return isatty(fd) == 1;
+}
+
+void write_all(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; nothing more can be shown
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+std::optional<Size> window_size() {
+  winsize ws{};
+  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;
+  return Size{ws.ws_row, ws.ws_col};
+}
+
+void setup() {
+  if (g_tty.set_up) return;
+  g_tty.set_up = true;
+  if (is_terminal(kIn) && tcgetattr(kIn, &g_tty.saved) == 0) {
+    g_tty.have_saved = true;
+    termios t = g_tty.saved;
+    t.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    g_tty.raw_mode = t;
+  }
+  int fds[2];
+  if (pipe(fds) == 0) {
+    for (int fd : fds) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    g_tty.wake_read = fds[0];
+    g_tty.wake_write = fds[1];
+  }
+  for (int sig : kFatalSignals) catch_signal(sig, on_fatal);
+  catch_signal(SIGTSTP, on_stop);
+  catch_signal(SIGWINCH, on_resize);
+  std::atexit(give_back_at_exit);
+}
+
+void enter_raw() {
+  if (g_tty.raw || !g_tty.have_saved) return;
+  if (tcsetattr(kIn, TCSANOW, &g_tty.raw_mode) == 0) g_tty.raw = 1;
+}
+
+void leave_raw() {
+  if (!g_tty.raw) return;
+  g_tty.raw = 0;
+  tcsetattr(kIn, TCSANOW, &g_tty.saved);
+}
+
+bool raw() {
+  return g_tty.raw != 0;
+}
+
+void enter_screen() {
+  if (g_tty.screen) return;
+  write_all(kOut, kEnter);
+  g_tty.screen = 1;
+}
+
+void leave_screen() {
+  if (!g_tty.screen) return;
+  g_tty.screen = 0;
+  write_all(kOut, kLeave);
+}
+
+bool screen() {
+  return g_tty.screen != 0;
+}
+
+void give_back() {
+  leave_screen();
+  leave_raw();
+}
+
+bool take_repaint_request() {
+  if (!g_tty.repaint) return false;
+  g_tty.repaint = 0;
+  return true;
+}
+
+int wake_fd() {
+  return g_tty.wake_read;
+}
+
+void drain_wake_fd() {
+  char buf[64];
+  while (g_tty.wake_read >= 0 && ::read(g_tty.wake_read, buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace terminal::tty

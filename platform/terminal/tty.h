@@ -1,0 +1,55 @@
+// The process's terminal: raw input, the alternate screen, and giving both
+// back on every way out, signals included. The terminal is standard input
+// (keys) and standard output (the screen).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace terminal::tty {
+
+constexpr int kIn = 0;
+constexpr int kOut = 1;
+
+bool is_terminal(int fd);
+
+// Writes every byte, going on after interruptions and short writes.
+void write_all(int fd, std::string_view bytes);
+
+struct Size {
+  int rows;
+  int cols;
+};
+// The window size of standard output, when it is a terminal.
+std::optional<Size> window_size();
+
+// Saves the terminal's settings (the state every way out returns to) and
+// installs the signal handlers, once per process. The fatal signals (INT,
+// TERM, HUP, QUIT and the crashes) give the terminal back and then take
+// their former action; a stop (Ctrl+Z) gives it back until the process
+// continues; a resize asks for a repaint.
+void setup();
+
+// Keys byte by byte, without echo or line editing. Ctrl+C and Ctrl+Z still
+// send their signals. Does nothing when standard input is no terminal.
+void enter_raw();
+void leave_raw();
+bool raw();
+
+// The alternate screen. Leaving it also shows the cursor and resets the
+// colours.
+void enter_screen();
+void leave_screen();
+bool screen();
+
+// Both of the above, in the right order.
+void give_back();
+
+// True once after a resize or a continue after a stop: everything must be
+// drawn again.
+bool take_repaint_request();
+// Becomes readable when a repaint is requested, to end a wait for input.
+int wake_fd();
+void drain_wake_fd();
+
+}  // namespace terminal::tty

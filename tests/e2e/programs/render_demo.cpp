@@ -1,0 +1,53 @@
+// Draws a known pattern through the platform layer on the real terminal and
+// waits for a key: render_test.sh checks the glyphs, colours and blink in
+// tmux, and that the terminal is given back afterwards. The key "x" ends
+// through exit_program, any other by returning from main.
+#include <cstdio>
+#include <initializer_list>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/video.h"
+
+namespace {
+
+void put(int row, int col, std::initializer_list<int> codes, uint8_t attr) {
+  for (int code : codes) bios::poke(row, col++, static_cast<uint8_t>(code), attr);
+}
+
+void put_text(int row, int col, const char* text, uint8_t attr) {
+  for (; *text != '\0'; ++text) bios::poke(row, col++, static_cast<uint8_t>(*text), attr);
+}
+
+void draw_pattern() {
+  put_text(0, 0, " render demo ", 0x1F);
+  put(2, 0, {0xC9, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xBB}, 0x0E);
+  put(3, 0, {0xBA, 0xDB, 0xDC, 0xDF, 0xB2, 0xAE, 0xAF, 0xBA}, 0x0E);
+  put(4, 0, {0xBA, 7, 22, 30, 31, ' ', ' ', 0xBA}, 0x0E);
+  put(5, 0, {0xC8, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xBC}, 0x0E);
+  put(6, 0, {0xDA, 0xC4, 0xC2, 0xC4, 0xBF}, 0x07);
+  put(7, 0, {0xC3, 0xC4, 0xC5, 0xC4, 0xB4}, 0x07);
+  put(8, 0, {0xC0, 0xC4, 0xC1, 0xC4, 0xD9}, 0x07);
+  put_text(10, 0, "BLINK", 0x8C);
+  put_text(10, 6, " RED ", 0x4F);
+  put_text(10, 12, "GREEN", 0x0A);
+  put_text(12, 0, "Press a key", 0x07);
+  bios::set_cursor_shape(bios::kCursorStart | bios::kCursorHiddenBit, bios::kCursorEnd);
+}
+
+}  // namespace
+
+int main() {
+  auto host = terminal::make_terminal_backend();
+  platform::install(host.get());
+  platform::backend().console_write("render demo starting, mode ");
+  platform::backend().console_write(bios::get_video_mode() == 7 ? "7\n" : "3\n");
+  draw_pattern();
+  uint16_t key = bios::key_wait();
+  char line[48];
+  std::snprintf(line, sizeof line, "\nrender_demo: key %04X\n", key);
+  platform::backend().console_write(line);  // held until the screen is given back
+  if (key == 0x2D78) platform::backend().exit_program(0);
+  return 0;
+}
