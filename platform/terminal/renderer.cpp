@@ -1,5 +1,6 @@
 #include "platform/terminal/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -44,25 +45,26 @@ void keep_shorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
-// The shortest way from a known position to another.
-std::string shortest_move(int r0, int c0, int row, int col) {
+// The shortest way from a known position to another. With `wrap_pending`
+// the cursor has just written the last column of the terminal and waits to
+// wrap; only a carriage return or an absolute move is sure to act the same
+// on every terminal then.
+std::string shortest_move(int r0, int c0, int row, int col, bool wrap_pending) {
   std::string best = cursor_position(row, col);
-  std::string column = "\x1b[" + std::to_string(col + 1) + "G";
-  if (row == r0) {
-    if (col > c0) keep_shorter(best, csi(col - c0, 'C'));
-    if (col < c0) keep_shorter(best, col == 0 ? "\r" : col == c0 - 1 ? "\b" : csi(c0 - col, 'D'));
-    keep_shorter(best, column);
-    return best;
-  }
-  std::string vertical = row > r0 ? csi(row - r0, 'B') : csi(r0 - row, 'A');
-  if (col == c0) keep_shorter(best, vertical);
-  keep_shorter(best, vertical + column);
-  keep_shorter(best, "\r" + vertical + (col > 0 ? csi(col, 'C') : ""));
+  std::string right = col > 0 ? csi(col, 'C') : "";
+  std::string vertical = row > r0 ? csi(row - r0, 'B') : row < r0 ? csi(r0 - row, 'A') : "";
+  keep_shorter(best, "\r" + vertical + right);
   if (row > r0 && row - r0 <= 3) {
     std::string lines;
     for (int i = r0; i < row; ++i) lines += "\r\n";
-    keep_shorter(best, lines + (col > 0 ? csi(col, 'C') : ""));
+    keep_shorter(best, lines + right);
   }
+  if (wrap_pending) return best;
+  std::string column = "\x1b[" + std::to_string(col + 1) + "G";
+  keep_shorter(best, vertical + column);
+  if (col > c0) keep_shorter(best, vertical + csi(col - c0, 'C'));
+  if (col < c0) keep_shorter(best, vertical + (col == c0 - 1 ? "\b" : csi(c0 - col, 'D')));
+  if (col == c0) keep_shorter(best, vertical);
   return best;
 }
 
@@ -198,9 +200,7 @@ void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string&
       }
       out += glyph[shown_char(cell, mono_)];
       drawn_[r][c] = cell;
-      // After the last column of a terminal that is exactly 80 wide the
-      // cursor waits to wrap; where it then goes differs between terminals.
-      if (++cur_col_ >= bios::kCols && cols_ <= bios::kCols) cur_row_ = cur_col_ = -1;
+      ++cur_col_;
     }
   }
 }
@@ -221,8 +221,9 @@ bool Renderer::gap_unchanged(int row, int from, int to, const bios::VideoState& 
 
 void Renderer::move_to(int row, int col, const bios::VideoState& video, std::string& out) {
   if (cur_row_ == row && cur_col_ == col) return;
-  std::string best =
-      cur_row_ < 0 ? cursor_position(row, col) : shortest_move(cur_row_, cur_col_, row, col);
+  std::string best = cur_row_ < 0 ? cursor_position(row, col)
+                                  : shortest_move(cur_row_, std::min(cur_col_, cols_ - 1), row, col,
+                                                  cur_col_ >= cols_);
   if (cur_row_ == row && col > cur_col_ && static_cast<size_t>(col - cur_col_) < best.size() &&
       gap_unchanged(row, cur_col_, col - 1, video)) {
     best.clear();

@@ -105,7 +105,7 @@ TEST(Renderer, CheapMovesBetweenRows) {
   v.cells[2][0].ch = 'A';
   v.cells[3][0].ch = 'B';  // from (2,1) to (3,0)
   v.cells[3][70].ch = 'C';
-  EXPECT_EQ(r.frame(v), framed("\x1b[3HA\r\nB\x1b[69CC"));
+  EXPECT_EQ(r.frame(v), framed("\x1b[3HA\r\nB\x1b[71GC"));
 }
 
 TEST(Renderer, AttributesAsAnsiColoursAndBlink) {
@@ -174,7 +174,8 @@ TEST(Renderer, CursorFollowsTheShapeAndPosition) {
   v.cursor_start = bios::kCursorStart;
   v.cursor_row = 24;
   v.cursor_col = 79;
-  EXPECT_EQ(r.frame(v), framed("\x1b[25;80H\x1b[?25h"));
+  // The last cell drawn was the bottom right one: the cursor waits to wrap.
+  EXPECT_EQ(r.frame(v), framed("\r\x1b[79C\x1b[?25h"));
   v.cursor_col = 78;
   EXPECT_EQ(r.frame(v), framed("\b"));
   v.cursor_start |= bios::kCursorHiddenBit;

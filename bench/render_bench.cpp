@@ -1,0 +1,103 @@
+// The terminal renderer: bytes and time of a full 80 x 25 repaint of a busy
+// screen, of a one-cell change, and of a one-line scroll of a 9 x 40 window
+// (the message window during a walk).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/terminal/renderer.h"
+#include "platform/video.h"
+
+namespace {
+
+// A screen like the main screen: a double frame, a banner, buttons in two
+// colours with shadows, and text in the message window.
+void draw_busy_screen() {
+  bios::reset_video(3);
+  const char* words = "Verifying : /DOS/UTIL/FORMAT.COM  ! OK !  ";
+  for (int r = 0; r < bios::kRows; ++r)
+    for (int c = 0; c < bios::kCols; ++c) {
+      uint8_t ch = static_cast<uint8_t>(words[(r * 7 + c) % 42]);
+      uint8_t attr = static_cast<uint8_t>((c / 10) % 2 ? 0x1E : 0x70);
+      if (c % 10 == 9) ch = 0xDC, attr = 0x10;  // a button's shadow
+      if (r == 0 || r == bios::kRows - 1) ch = 0xCD, attr = 0x1F;
+      if (c == 0 || c == bios::kCols - 1) ch = 0xBA, attr = 0x1F;
+      bios::poke(r, c, ch, attr);
+    }
+  bios::set_cursor_shape(bios::kCursorStart | bios::kCursorHiddenBit, bios::kCursorEnd);
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+  draw_busy_screen();
+  terminal::Renderer renderer;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    renderer.invalidate();
+    std::string out = renderer.frame(bios::video());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullRepaint);
+
+void BM_OneCellChange(benchmark::State& state) {
+  draw_busy_screen();
+  terminal::Renderer renderer;
+  renderer.frame(bios::video());
+  size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    bios::poke(12, 40, flip ? '*' : '+', 0x1E);
+    std::string out = renderer.frame(bios::video());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_OneCellChange);
+
+// One message line of a walk.
+void write_message_line(int row, int n) {
+  static const char* const paths[] = {
+      "/DOS/FORMAT.COM",      "/WINDOWS/SYSTEM/KRNL386.EXE",
+      "/UTIL/PKZIP.EXE",      "/AUTOEXEC.BAT",
+      "/GAMES/DOOM/DOOM.EXE", "/DOS/EDIT.COM",
+      "/CONFIG.SYS",          "/TC/BIN/TCC.EXE",
+      "/NC/NC.EXE",           "/DOS/QBASIC.EXE",
+      "/COMMAND.COM",
+  };
+  std::string text = std::string(n % 3 ? "  ! OK ! : " : "Verifying : ") + paths[n % 11];
+  text.resize(40, ' ');
+  for (int c = 0; c < 40; ++c) bios::poke(row, 36 + c, static_cast<uint8_t>(text[c]), 0x1E);
+}
+
+void BM_ScrollWindowOneLine(benchmark::State& state) {
+  draw_busy_screen();
+  for (int r = 9; r <= 17; ++r) write_message_line(r, r * 7919);
+  terminal::Renderer renderer;
+  renderer.frame(bios::video());
+  size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    bios::scroll_up(1, 9, 36, 17, 75, 0x1E);
+    write_message_line(17, ++n);
+    std::string out = renderer.frame(bios::video());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ScrollWindowOneLine);
+
+void BM_NoChange(benchmark::State& state) {
+  draw_busy_screen();
+  terminal::Renderer renderer;
+  renderer.frame(bios::video());
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.frame(bios::video()));
+}
+BENCHMARK(BM_NoChange);
+
+}  // namespace
+BENCHMARK_MAIN();
