@@ -63,6 +63,7 @@ void msg_End() {
 void paint_hint(Painter& p, const char* text) {
   // A text too long for the bar is cut so that the bar stays in columns 1
   // to 78.
+  if (text == nullptr) text = "";
   int n = static_cast<int>(strnlen(text, kHintMax));
   int left = (78 - (n + 2)) / 2;
   if (left > 0) p.run(1, kHintRow, left, glyph::kRightArrows, attr(ATTR_BUTTON_FRAME));

@@ -17,27 +17,29 @@ constexpr const char* kSwitchError =
     "\nSwitch error; use /f FILENAME to filter, /m for monochrome.";
 
 TEST_F(StartupTest, CommandLines) {
+  enum Outcome { kScreen, kFilter, kRefused };
   struct Case {
     std::vector<std::string> words;
-    std::string console;  // after the two self-check lines
+    Outcome outcome;
+    std::string console;  // after the two self-check lines; in filter mode the
+                          // filter's own messages may follow
     int exit_code;
-    bool screen;  // the main screen was drawn
     bool mono;
   } cases[] = {
-      {{}, "", 0, true, false},
-      {{"/m"}, "", 0, true, true},
-      {{"/M"}, "", 0, true, true},
-      {{"/mono"}, "", 0, true, true},
-      {{"x"}, kSwitchError, 5, false, false},
-      {{"/"}, kSwitchError, 5, false, false},
-      {{"/x"}, kSwitchError, 5, false, false},
-      {{"/m", "x"}, kSwitchError, 5, false, true},
-      {{"/f"}, "\nArgument count incorrect", 5, false, false},
-      {{"/m", "/F"}, "\nArgument count incorrect", 5, false, true},
-      {{"/f", "PROG.EXE", "/x", "B"}, "", 0, false, false},
-      {{"/m", "/f", "PROG.EXE"}, "", 0, false, true},
-      {{"/f", std::string(60, 'P'), "ARG"}, "", 0, false, false},  // 65 characters fit
-      {{"/f", std::string(61, 'P'), "ARG"}, kTooLong, 0, false, false},
+      {{}, kScreen, "", 0, false},
+      {{"/m"}, kScreen, "", 0, true},
+      {{"/M"}, kScreen, "", 0, true},
+      {{"/mono"}, kScreen, "", 0, true},
+      {{"x"}, kRefused, kSwitchError, 5, false},
+      {{"/"}, kRefused, kSwitchError, 5, false},
+      {{"/x"}, kRefused, kSwitchError, 5, false},
+      {{"/m", "x"}, kRefused, kSwitchError, 5, true},
+      {{"/f"}, kRefused, "\nArgument count incorrect", 5, false},
+      {{"/m", "/F"}, kRefused, "\nArgument count incorrect", 5, true},
+      {{"/f", "PROG.EXE", "/x", "B"}, kFilter, "", 0, false},
+      {{"/m", "/f", "PROG.EXE"}, kFilter, "", 0, true},
+      {{"/f", std::string(60, 'P'), "ARG"}, kFilter, "", 0, false},  // 65 characters fit
+      {{"/f", std::string(61, 'P'), "ARG"}, kRefused, kTooLong, 0, false},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -46,17 +48,22 @@ TEST_F(StartupTest, CommandLines) {
     reset_program_state();
     bios::reset_video();
     host.console.clear();
+    host.frames.clear();
     host.typed_at_wait = {kQ};
     EXPECT_EQ(run(c.words), c.exit_code);
-    EXPECT_EQ(host.console, kVerified + c.console);
+    std::string expected = kVerified + c.console;
+    if (c.outcome == kFilter) {
+      EXPECT_EQ(host.console.substr(0, expected.size()), expected);
+    } else {
+      EXPECT_EQ(host.console, expected);
+    }
     EXPECT_EQ(settings.mono, c.mono);
-    // Quit clears the screen, so a drawn screen shows in the frames.
-    EXPECT_EQ(host.frames.empty(), !c.screen);
-    if (c.screen) {
+    bool drawn = false;
+    for (const std::string& frame : host.frames) drawn |= frame.find(" Quit ") != std::string::npos;
+    EXPECT_EQ(drawn, c.outcome == kScreen);
+    if (c.outcome == kScreen) {
       EXPECT_EQ(mono_attributes, c.mono);
     }
-    host.frames.clear();
-    host.typed_at_wait.clear();
   }
 }
 
