@@ -99,13 +99,23 @@ TEST_F(PathsDialog, TheUnlockCopyIsTheSlidButton) {
 TEST_F(PathsDialog, SampleVariantPicture) {
   std::memcpy(settings.modified_name, "C:/BAD/X.EXE", 12);
   run_until_keys_end(kSample);
-  const std::string unlock = "|{----------}|  ";
-  EXPECT_EQ(text(9, 35, 78), "|" + padded("C:\\BAD\\X.EXE") + "|  ");
-  EXPECT_EQ(text(12, 35, 78), " ^ Modified File Name/Path  |{----------}|  ");
-  EXPECT_EQ(attrs(12, 35, 63), "." + repeat(28, 'F'));
-  EXPECT_EQ(text(13, 35, 78), repeat(27, '-') + " ||  Unlock  ||  ");
-  EXPECT_EQ(text(14, 35, 78), " ~ Reference File Name/Path |[----------]|  ");
-  EXPECT_EQ(text(17, 35, 78), "|" + padded("") + "|  ");
+  const std::string unlock_attrs = "FF" + repeat(12, 'B') + "FFF";
+  const struct {
+    int row;
+    std::string text, attrs;
+  } rows[] = {
+      {9, "|" + padded("C:\\BAD\\X.EXE") + "|  ", "F" + repeat(40, 'f') + "FFF"},
+      {12, " ^ Modified File Name/Path  |{----------}|  ", "." + repeat(26, 'F') + unlock_attrs},
+      {13, repeat(27, '-') + " ||  Unlock  ||  ",
+       repeat(27, 'F') + "FFBB" + repeat(8, 'L') + "BBFFF"},
+      {14, " ~ Reference File Name/Path |[----------]|  ", "." + repeat(26, 'F') + unlock_attrs},
+      {17, "|" + padded("") + "|  ", repeat(44, 'F')},
+  };
+  for (const auto& expected : rows) {
+    SCOPED_TRACE(expected.row);
+    EXPECT_EQ(text(expected.row, 35, 78), expected.text);
+    EXPECT_EQ(attrs(expected.row, 35, 78), expected.attrs);
+  }
 }
 
 TEST_F(PathsDialog, SaveQuestionPicture) {
