@@ -25,7 +25,8 @@ set -e
 [[ $out == *"Program file altered; aborting..."* ]] || e2e_fail "altered copy said: $out"
 
 # --- the real program ---
-e2e_start "$work" "$BUILD_DIR/kavor"
+# Colour whatever the environment of the run asks for.
+e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection, push the first letter of a button."
 e2e_wait_for "Control Device"
 screen=$(e2e_capture)
