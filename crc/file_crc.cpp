@@ -5,10 +5,19 @@
 // M = A * x^16 + B, with B its last two bytes, M mod G equals the CRC-16/XMODEM
 // of A (A * x^16 mod G) xor B. So the tables run the XMODEM form over all but
 // the last two sampled bytes, which are held back and added at the end.
+// Where the processor multiplies without carries, long runs are folded 128
+// bytes at a time instead, which is several times faster than the tables.
 #include "crc/file_crc.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/dos_files.h"
 #include "settings/settings.h"
@@ -48,7 +57,7 @@ uint16_t xmodem_byte(uint16_t state, uint8_t byte) {
   return static_cast<uint16_t>(state << 8 ^ kTables[0][(state >> 8) ^ byte]);
 }
 
-uint16_t xmodem_bytes(uint16_t state, const uint8_t* d, size_t count) {
+uint16_t xmodem_table_bytes(uint16_t state, const uint8_t* d, size_t count) {
   const auto& t = kTables;
   for (; count >= 16; d += 16, count -= 16) {
     uint16_t s = t[15][(state >> 8) ^ d[0]] ^ t[14][(state & 0xFF) ^ d[1]];
@@ -60,6 +69,77 @@ uint16_t xmodem_bytes(uint16_t state, const uint8_t* d, size_t count) {
   }
   for (; count > 0; ++d, --count) state = xmodem_byte(state, *d);
   return state;
+}
+
+#if defined(__x86_64__)
+// x^n mod G, for n a multiple of 8.
+constexpr uint64_t x_power(int n) {
+  uint16_t reg = 1;
+  for (int i = 0; i < n; i += 8) reg = shift_in(reg, 0);
+  return reg;
+}
+
+// Folding. A 128-bit value X = H * x^64 + L stands for a message's remainder:
+// X * x^n = H * x^(n+64) + L * x^n, and both terms shrink to 80 bits or less
+// by one carry-less multiplication each with x^(n+64) mod G and x^n mod G.
+// Eight such values run side by side over 128-byte steps. Bytes are turned
+// around on loading, since the first byte holds the highest powers.
+#define KAVOR_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
+
+KAVOR_FOLD_TARGET __m128i load_reversed(const uint8_t* p) {
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+}
+
+KAVOR_FOLD_TARGET __m128i fold(__m128i x, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00));
+}
+
+// x^(n+64) mod G in the high half, x^n mod G in the low half.
+#define KAVOR_FOLD_CONSTANTS(n)                                                                    \
+  _mm_set_epi64x(static_cast<long long>(std::integral_constant<uint64_t, x_power(n + 64)>::value), \
+                 static_cast<long long>(std::integral_constant<uint64_t, x_power(n)>::value))
+
+// Eight lanes of 16 bytes: a run of at least 128 bytes.
+KAVOR_FOLD_TARGET uint16_t xmodem_fold_bytes(uint16_t state, const uint8_t* d, size_t count) {
+  constexpr int kLanes = 8;
+  // by[i]: a shift by 128 * (i + 1) bits.
+  const __m128i by[kLanes] = {KAVOR_FOLD_CONSTANTS(128), KAVOR_FOLD_CONSTANTS(256),
+                              KAVOR_FOLD_CONSTANTS(384), KAVOR_FOLD_CONSTANTS(512),
+                              KAVOR_FOLD_CONSTANTS(640), KAVOR_FOLD_CONSTANTS(768),
+                              KAVOR_FOLD_CONSTANTS(896), KAVOR_FOLD_CONSTANTS(1024)};
+  __m128i lane[kLanes];
+  for (int i = 0; i < kLanes; ++i) lane[i] = load_reversed(d + 16 * i);
+  // The state is the remainder so far times x^16: it adds to the first two bytes.
+  lane[0] = _mm_xor_si128(lane[0], _mm_set_epi64x(static_cast<long long>(state) << 48, 0));
+  d += 16 * kLanes;
+  count -= 16 * kLanes;
+  for (; count >= 16 * kLanes; d += 16 * kLanes, count -= 16 * kLanes)
+    for (int i = 0; i < kLanes; ++i)
+      lane[i] = _mm_xor_si128(fold(lane[i], by[kLanes - 1]), load_reversed(d + 16 * i));
+  __m128i x = lane[kLanes - 1];
+  for (int i = 0; i < kLanes - 1; ++i) x = _mm_xor_si128(x, fold(lane[i], by[kLanes - 2 - i]));
+  const __m128i by128 = by[0];
+  for (; count >= 16; d += 16, count -= 16) x = _mm_xor_si128(fold(x, by128), load_reversed(d));
+  // X is 16 bytes of a message with the same remainder: the tables finish it.
+  alignas(16) uint8_t bytes[16];
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x, reverse));
+  return xmodem_table_bytes(xmodem_table_bytes(0, bytes, 16), d, count);
+}
+
+const bool can_fold = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+#else
+constexpr bool can_fold = false;
+#endif
+
+bool tables_only = false;
+
+uint16_t xmodem_bytes(uint16_t state, const uint8_t* d, size_t count) {
+#if defined(__x86_64__)
+  if (count >= 128 && can_fold && !tables_only) return xmodem_fold_bytes(state, d, count);
+#endif
+  return xmodem_table_bytes(state, d, count);
 }
 
 // The sampled stream so far: the XMODEM state of all but its last two bytes,
@@ -95,12 +175,40 @@ struct CrcStream {
 
 // The read buffer, one for the program: large blocks cost far fewer system
 // calls than DOS's 256 bytes, and page alignment keeps the copies fast.
-constexpr long kBlockSize = 256 * 1024;
+constexpr long kBlockSize = 1024 * 1024;
 alignas(4096) uint8_t read_buffer[kBlockSize];
 // The sampled bytes of one block, gathered so that the tables run over them.
 alignas(64) uint8_t sample_buffer[kBlockSize / 2 + 1];
 
+// Copies the bytes at `*next`, `*next` + N, ... below `end` to `out` and
+// returns their number; `*next` is left at the first offset past the end.
+// With N fixed, eight samples go out in one 64-bit store.
+template <int N>
+size_t gather(const uint8_t* block, long* next, long end, uint8_t* out) {
+  long at = *next;
+  size_t taken = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 7 * N < end; at += 8 * N, taken += 8) {
+      const uint8_t* p = block + at;
+      uint64_t eight = 0;
+      for (int i = 0; i < 8; ++i) eight |= static_cast<uint64_t>(p[i * N]) << (8 * i);
+      std::memcpy(out + taken, &eight, sizeof eight);
+    }
+  }
+  for (; at < end; at += N) out[taken++] = block[at];
+  *next = at;
+  return taken;
+}
+
+using Gatherer = size_t (*)(const uint8_t*, long*, long, uint8_t*);
+constexpr Gatherer kGatherers[10] = {nullptr,   gather<1>, gather<2>, gather<3>, gather<4>,
+                                     gather<5>, gather<6>, gather<7>, gather<8>, gather<9>};
+
 }  // namespace
+
+void crc_tables_only(bool on) {
+  tables_only = on;
+}
 
 uint16_t crc_add_byte(uint16_t reg, uint8_t byte) {
   return shift_in(reg, byte);
@@ -119,8 +227,7 @@ bool sampled_crc(int handle, int speed, uint16_t* crc) {
     if (speed == 1) {
       stream.add(read_buffer, static_cast<size_t>(got));
     } else {
-      size_t taken = 0;
-      for (; next < got; next += speed) sample_buffer[taken++] = read_buffer[next];
+      const size_t taken = kGatherers[speed](read_buffer, &next, got, sample_buffer);
       stream.add(sample_buffer, taken);
       next -= got;  // the phase runs on into the next block
     }
