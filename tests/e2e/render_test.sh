@@ -11,19 +11,21 @@ work=$(mktemp -d)
 cleanup() {
   e2e_stop
   rm -rf "$work"
+  # the sockets of this script's servers (one per run)
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
 }
 trap cleanup EXIT
 
 pane() { e2e_tmux display -p -t "$E2E_SESSION" "$1"; }
 
-# start [ENV=VALUE...]: the demo behind a line of text that must come back.
+# start [ARGS...]: the demo behind a line of text that must come back.
 # Each run has a tmux server of its own: a server just killed may still hold
 # its socket.
 runs=0
 start() {
   runs=$((runs + 1))
   E2E_SOCKET="kavor-e2e-$$-$runs"
-  e2e_start "$work" "echo PROMPT-TEXT; env $* $demo"
+  e2e_start "$work" "echo PROMPT-TEXT; $demo $*"
   trap cleanup EXIT
   e2e_wait_for "Press a key"
 }
@@ -34,8 +36,10 @@ expect_line() {  # expect_line ROW TEXT: the pane's row starts with TEXT
   [[ "$got" == "$2"* ]] || e2e_fail "row $1: expected '$2', got '$got'"
 }
 
-expect_given_back() {  # the normal screen, cooked input, a visible cursor
-  e2e_wait_for "PROMPT-TEXT"
+# The normal screen with the text from before the program, cooked input, a
+# visible cursor; "noprompt" where no text came before.
+expect_given_back() {
+  [ "${1:-}" = noprompt ] || e2e_wait_for "PROMPT-TEXT"
   [ "$(pane '#{alternate_on}')" = 0 ] || e2e_fail "still in the alternate screen"
   [ "$(pane '#{cursor_flag}')" = 1 ] || e2e_fail "cursor still hidden"
   local modes
@@ -86,21 +90,88 @@ e2e_wait_for "[exit 0]"
 expect_given_back
 e2e_stop
 
-# --- SIGTERM ---
-start
-pid=$(pgrep -P "$(pane '#{pane_pid}')" -f render_demo) || e2e_fail "no render_demo process"
-kill -TERM "$pid"
-e2e_wait_for "[exit 143]"
+# --- the fatal signals: given back, then the signal's own end ---
+for sig in TERM HUP INT; do
+  start
+  pid=$(pgrep -P "$(pane '#{pane_pid}')" -f render_demo) || e2e_fail "no render_demo process"
+  kill -"$sig" "$pid"
+  e2e_wait_for "[exit $((128 + $(kill -l "$sig")))]"
+  expect_given_back
+  e2e_stop
+done
+
+# --- a program run in between: the normal screen while it runs ---
+start child
+e2e_keys a
+e2e_wait_for "CHILD-RAN"
+expect_given_back
+e2e_wait_for "Again"
+[ "$(pane '#{alternate_on}')" = 1 ] || e2e_fail "the screen did not come back"
+expect_line 3 "║█▄▀▓«»║"
+e2e_keys b
+e2e_wait_for "render_demo: key 3062"
 expect_given_back
 e2e_stop
 
+# --- the console key: one keystroke from the terminal, one byte of a pipe ---
+runs=$((runs + 1))
+E2E_SOCKET="kavor-e2e-$$-$runs"
+e2e_start "$work" "printf uvw | $demo console"
+trap cleanup EXIT
+e2e_wait_for "[exit 0]"
+[ "$(e2e_capture | grep -v '^$' | head -2 | tr '\n' ' ')" = "console key 117 vw[exit 0] " ] ||
+  e2e_fail "the pipe's other bytes did not reach the next program"
+e2e_stop
+runs=$((runs + 1))
+E2E_SOCKET="kavor-e2e-$$-$runs"
+e2e_start "$work" "$demo console"
+trap cleanup EXIT
+for ((i = 0; i < 100; i++)); do  # until the key is read in raw mode
+  stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon && break
+  sleep 0.05
+done
+e2e_keys u
+e2e_wait_for "console key 117"
+expect_given_back noprompt  # cooked again for the program after it
+e2e_keys C-d
+e2e_wait_for "[exit 0]"
+e2e_stop
+
 # --- no colour: mode 7, drawn without colours ---
-start NO_COLOR=1
+runs=$((runs + 1))
+E2E_SOCKET="kavor-e2e-$$-$runs"
+e2e_start "$work" "echo PROMPT-TEXT; NO_COLOR=1 $demo"
+trap cleanup EXIT
+e2e_wait_for "Press a key"
 # (tmux writes its own resets to the default colours, 39 and 49)
 e2e_capture -e | grep -qE "${esc}\[(3[0-8]|4[0-8]|9[0-7])m" && e2e_fail "colours sent in mode 7"
 expect_line 10 "BLINK  RED  GREEN"
 e2e_keys q
 e2e_wait_for "render demo starting, mode 7"
 expect_given_back
+e2e_stop
+
+# --- in an interactive shell: Ctrl+Z gives the terminal back until fg,
+# Ctrl+C ends the program, and the prompt is there again ---
+runs=$((runs + 1))
+E2E_SOCKET="kavor-e2e-$$-$runs"
+e2e_start "$work" "env HISTFILE= PS1='PROMPT\$ ' bash --norc --noprofile -i"
+trap cleanup EXIT
+e2e_wait_for 'PROMPT$'
+e2e_keys "$demo" Enter
+e2e_wait_for "Press a key"
+e2e_keys C-z
+e2e_wait_for "Stopped"
+[ "$(pane '#{alternate_on}')" = 0 ] || e2e_fail "still in the alternate screen after Ctrl+Z"
+[ "$(pane '#{cursor_flag}')" = 1 ] || e2e_fail "cursor hidden after Ctrl+Z"
+e2e_keys fg Enter
+e2e_wait_for "Press a key"
+[ "$(pane '#{alternate_on}')" = 1 ] || e2e_fail "no screen after fg"
+expect_line 3 "║█▄▀▓«»║"
+e2e_keys C-c
+e2e_wait_for 'PROMPT$ fg'
+[ "$(pane '#{alternate_on}')" = 0 ] || e2e_fail "still in the alternate screen after Ctrl+C"
+[ "$(pane '#{cursor_flag}')" = 1 ] || e2e_fail "cursor hidden after Ctrl+C"
+[ "$(e2e_capture | grep -v '^$' | tail -1)" = 'PROMPT$' ] || e2e_fail "no prompt after Ctrl+C"
 
 echo "render_test: ok"

@@ -3,7 +3,9 @@
 // tmux, and that the terminal is given back afterwards. The key "x" ends
 // through exit_program, any other by returning from main.
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/keyboard.h"
@@ -36,15 +38,42 @@ void draw_pattern() {
   bios::set_cursor_shape(bios::kCursorStart | bios::kCursorHiddenBit, bios::kCursorEnd);
 }
 
+// "console": the console host reads one key and starts `cat`, which must get
+// the rest of a piped standard input.
+int console_mode() {
+  auto host = terminal::make_console_backend();
+  platform::install(host.get());
+  int key = platform::backend().console_key();
+  char line[48];
+  std::snprintf(line, sizeof line, "console key %d\n", key);
+  platform::backend().console_write(line);
+  platform::backend().suspend();
+  int status = std::system("cat");
+  platform::backend().resume();
+  return status == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+// Without arguments: the pattern, a key, the end. "child": after the first
+// key a program runs on the normal screen, then the pattern comes back for a
+// second key.
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "console") return console_mode();
   auto host = terminal::make_terminal_backend();
   platform::install(host.get());
   platform::backend().console_write("render demo starting, mode ");
   platform::backend().console_write(bios::get_video_mode() == 7 ? "7\n" : "3\n");
   draw_pattern();
   uint16_t key = bios::key_wait();
+  if (mode == "child") {
+    platform::backend().suspend();
+    std::system("echo CHILD-RAN; sleep 1");
+    platform::backend().resume();
+    put_text(13, 0, "Again", 0x07);
+    key = bios::key_wait();
+  }
   char line[48];
   std::snprintf(line, sizeof line, "\nrender_demo: key %04X\n", key);
   platform::backend().console_write(line);  // held until the screen is given back
