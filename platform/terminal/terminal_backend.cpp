@@ -67,6 +67,7 @@ class TerminalBackend final : public HostBackend {
  private:
   void draw();
   void take_repaint_request();
+  void fit_to_window();
   void read_waiting_input();
   void wait_for_input(int timeout_ms);
   friend void give_back_at_exit();
@@ -90,8 +91,7 @@ void TerminalBackend::present(platform::PresentReason why) {
     tty::enter_raw();
     tty::enter_screen();
     screen_wanted_ = true;
-    auto size = tty::window_size();
-    renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
+    fit_to_window();
   } else if (why == platform::PresentReason::kPoll && now_ms() - last_frame_ms_ < kPollFrameMs) {
     return;
   }
@@ -105,7 +105,11 @@ void TerminalBackend::draw() {
 }
 
 void TerminalBackend::take_repaint_request() {
-  if (!tty::take_repaint_request()) return;
+  if (tty::take_repaint_request()) fit_to_window();
+}
+
+// Output that is no terminal (a file, a pipe) is taken as 80 x 25.
+void TerminalBackend::fit_to_window() {
   auto size = tty::window_size();
   renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
 }
@@ -135,8 +139,7 @@ void TerminalBackend::wait_for_input(int timeout_ms) {
   int ready = poll(p, tty::wake_fd() >= 0 ? 2 : 1, timeout_ms);
   if (ready > 0 && (p[1].revents & POLLIN)) tty::drain_wake_fd();
   if (tty::screen() && tty::take_repaint_request()) {
-    auto size = tty::window_size();
-    renderer_.resize(size ? size->rows : bios::kRows, size ? size->cols : bios::kCols);
+    fit_to_window();
     draw();  // the program waits for a key: the screen is complete
   }
 }

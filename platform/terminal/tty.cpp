@@ -1,6 +1,7 @@
 #include "platform/terminal/tty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -142,6 +143,13 @@ void write_all(int fd, std::string_view bytes) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the shared descriptor non-blocking: wait, or the
+      // terminal would miss part of a frame.
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 1000);
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone; nothing more can be shown
     p += n;
     left -= static_cast<size_t>(n);
