@@ -42,6 +42,23 @@ void paint_small_box(Painter& p, int top) {
   p.cell(21, top + 1, glyph::kVertical, attr(ATTR_KEY_LABEL));
 }
 
+// Sample and Track, Paths, Adjust and Ext.: m is the middle row, c the first
+// column.
+void paint_flat_button(Painter& p, int m, int c, const char* label, bool pressed) {
+  int s = pressed ? 1 : 0;
+  uint8_t frame = attr(ATTR_BUTTON_FRAME);
+  p.run(c, m - 1, 12, glyph::kLowerHalf, attr(ATTR_SHADOW));
+  p.run(c, m + 1, 12, glyph::kUpperHalf, attr(ATTR_SHADOW));
+  for (int col : {c, c + 1, c + 10, c + 11}) p.cell(col, m, ' ', frame);
+  if (!pressed) {
+    p.cell(c + 2, m, ' ', attr(ATTR_LABEL));
+    p.cell(c + 9, m, ' ', attr(ATTR_LABEL));
+  }
+  p.cell(c + 1 + s, m, glyph::kVertical, frame);
+  p.cell(c + 10 - s, m, glyph::kVertical, frame);
+  p.text(c + 3, m, label, attr(pressed ? ATTR_PRESSED : ATTR_LABEL));
+}
+
 }  // namespace
 
 void paint_panel_button(Painter& p, int index, bool pressed) {
@@ -74,23 +91,6 @@ void paint_panel_button(Painter& p, int index, bool pressed) {
   p.run(left + 1, r + 2, 10 - 2 * s, glyph::kHorizontal, frame);
   p.cell(right, r + 2, glyph::kBottomRight, frame);
   p.text(c + 7, r + 1, kPanelLabels[index - 1], attr(pressed ? ATTR_PRESSED : ATTR_LABEL));
-}
-
-// Sample and Track, Paths, Adjust and Ext.: m is the middle row, c the first
-// column.
-static void paint_flat_button(Painter& p, int m, int c, const char* label, bool pressed) {
-  int s = pressed ? 1 : 0;
-  uint8_t frame = attr(ATTR_BUTTON_FRAME);
-  p.run(c, m - 1, 12, glyph::kLowerHalf, attr(ATTR_SHADOW));
-  p.run(c, m + 1, 12, glyph::kUpperHalf, attr(ATTR_SHADOW));
-  for (int col : {c, c + 1, c + 10, c + 11}) p.cell(col, m, ' ', frame);
-  if (!pressed) {
-    p.cell(c + 2, m, ' ', attr(ATTR_LABEL));
-    p.cell(c + 9, m, ' ', attr(ATTR_LABEL));
-  }
-  p.cell(c + 1 + s, m, glyph::kVertical, frame);
-  p.cell(c + 10 - s, m, glyph::kVertical, frame);
-  p.text(c + 3, m, label, attr(pressed ? ATTR_PRESSED : ATTR_LABEL));
 }
 
 void paint_kill_button(Painter& p) {
