@@ -10,7 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 files=${1:-20000}
 build="$root/build/verify-release"
 
-cmake --preset release -S "$root" -B "$build" >/dev/null
+# GCC 12 at -O2 reports a false -Wrestrict inside std::string assignment.
+cmake --preset release -S "$root" -B "$build" -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
 cmake --build "$build" -j2 --target kavor >/dev/null
 
 work=$(mktemp -d /tmp/kvbXXXXXX)
@@ -62,6 +63,14 @@ time_verify() {
   echo "$(now) - $start" | bc
 }
 
+time_no_archive() {
+  local start
+  start=$(now)
+  bench_tmux send-keys -t bench v
+  wait_for "Impossible to open CRCs file" 60
+  echo "$(now) - $start" | bc
+}
+
 time_cksum() {
   local start
   start=$(now)
@@ -81,11 +90,17 @@ for speed in 5 1; do
   wait_for "* End *" 600
 
   time_cksum >/dev/null  # the same warm cache for both
+  # What the timing itself costs (the key through tmux, a frame, reading the
+  # pane back) is a Verify that finds no Archive, timed to its message.
   verify_times=()
   cksum_times=()
+  empty_times=()
   for _ in 1 2 3; do
     verify_times+=("$(time_verify)")
     cksum_times+=("$(time_cksum)")
+    mv "$work/CRC.CHK" "$work/full.chk"
+    empty_times+=("$(time_no_archive)")
+    mv "$work/full.chk" "$work/CRC.CHK"
   done
   pane | grep -qF ">>>>>>>" && { echo "an unexpected alert" >&2; exit 1; }
   bench_tmux send-keys -t bench q
@@ -95,6 +110,10 @@ for speed in 5 1; do
 
   v=$(best "${verify_times[@]}")
   c=$(best "${cksum_times[@]}")
-  printf 'speed %d: Verify %.3f s, find -exec cksum %.3f s, ratio cksum/Verify %.2f\n' \
-    "$speed" "$v" "$c" "$(echo "$c / $v" | bc -l)"
+  e=$(best "${empty_times[@]}")
+  net=$(echo "$v - $e" | bc -l)
+  printf 'speed %d: Verify %.3f s (timing overhead %.3f s, net %.3f s), find -exec cksum %.3f s\n' \
+    "$speed" "$v" "$e" "$net" "$c"
+  printf 'speed %d: ratio cksum/Verify %.2f as timed, %.2f net of the overhead\n' \
+    "$speed" "$(echo "$c / $v" | bc -l)" "$(echo "$c / $net" | bc -l)"
 done

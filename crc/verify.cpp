@@ -54,13 +54,16 @@ bool escape_pushed() {
 void verify_record(std::FILE* archive, const ArchiveRecord& record) {
   msg_Print(kVerb);
   msg_Print(record.path);
-  if (!dos::exists(record.path)) {
-    show_status("Not found", record.path);
-    return;
-  }
+  // The CRC is tried first and the existence test asked only when it
+  // fails: the messages are the same, and a file that is there is looked up
+  // once instead of twice.
   uint16_t crc = 0;
   if (!file_crc(record.path, &crc)) {
-    msg_Print("\n    ***** Error reading file *****");
+    if (dos::exists(record.path)) {
+      msg_Print("\n    ***** Error reading file *****");
+    } else {
+      show_status("Not found", record.path);
+    }
     return;
   }
   if (crc == parse_crc_text(record.crc_text)) {
