@@ -78,7 +78,8 @@ struct Walk {
   }
 
   void directory(const char* path);
-  void files(dos::Search& search, const char* path, const char* pattern);
+  // True when the directory holds a subdirectory.
+  bool files(dos::Search& search, const char* path, const char* pattern);
   void subdirectories(dos::Search& search, const char* path, const char* pattern);
 };
 
@@ -90,21 +91,23 @@ void Walk::directory(const char* path) {
   msg_Print(pattern);
   try {
     dos::Search search;
-    files(search, path, pattern);
-    subdirectories(search, path, pattern);
+    // A directory without subdirectories is not searched a second time:
+    // that search would find nothing to walk.
+    if (files(search, path, pattern)) subdirectories(search, path, pattern);
   } catch (const std::bad_alloc&) {
     dos::console_print("\nNot enough memory...");
     dos::exit_program(5);
   }
 }
 
-void Walk::files(dos::Search& search, const char* path, const char* pattern) {
+bool Walk::files(dos::Search& search, const char* path, const char* pattern) {
   char entry[kEntryMax + 1];
+  bool has_subdirectory = false;
   for (bool found = search.first(pattern, kEveryKind); found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
-    const bool wanted =
-        !is_dot_entry(f.name) && (f.attributes & dos::kDirectory) == 0 && extension_matches(f.name);
-    if (wanted) {
+    const bool directory = (f.attributes & dos::kDirectory) != 0;
+    if (directory && !is_dot_entry(f.name)) has_subdirectory = true;
+    if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
       if (std::strlen(path) + std::strlen(f.name) > kEntryMax) {
         report_too_long(path, f.name);
       } else {
@@ -115,6 +118,7 @@ void Walk::files(dos::Search& search, const char* path, const char* pattern) {
     }
     poll();
   }
+  return has_subdirectory;
 }
 
 void Walk::subdirectories(dos::Search& search, const char* path, const char* pattern) {

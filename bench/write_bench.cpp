@@ -1,0 +1,105 @@
+// Write, the real operation on the real file services drawing to the virtual
+// screen, over a generated tree of 20,000 small files, side by side with
+// `find DIR -type f -exec cksum {} +` over the same tree, both from the page
+// cache. Prints the ratio at the end: above 1 means Write is faster.
+// Usage: write_bench [--files=N] [Google Benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "crc/write.h"
+#include "platform/testing/test_backend.h"
+#include "settings/settings.h"
+#include "shell/program_state.h"
+
+namespace {
+
+int file_count = 20000;
+std::string tree;  // host path of the tree
+
+// 100 directories; files of 512 bytes to 16 KiB, half .EXE, half .COM.
+void make_tree(platform::TestBackend& host) {
+  std::mt19937 random(20000);
+  std::string pool(1 << 20, '\0');
+  for (char& c : pool) c = static_cast<char>(random());
+  for (int i = 0; i < file_count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "TREE/D%02d/F%05d.%s", i % 100, i, i % 2 ? "COM" : "EXE");
+    const size_t length = 512 + random() % (16384 - 512);
+    const size_t from = random() % (pool.size() - length);
+    host.write_file(name, std::string_view(pool).substr(from, length));
+  }
+  tree = host.host("TREE");
+}
+
+void run_or_die(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+void BM_Write(benchmark::State& state) {
+  for (auto _ : state) {
+    std::memcpy(settings.source_path, "/TREE", 5);
+    write_archive();
+    if (aborted) state.SkipWithError("Write aborted");
+  }
+  state.SetItemsProcessed(state.iterations() * file_count);
+}
+
+void BM_FindCksum(benchmark::State& state) {
+  const std::string command = "find '" + tree + "' -type f -exec cksum {} + > /dev/null";
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    run_or_die(command);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * file_count);
+}
+
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FindCksum)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.iterations > 0)
+        seconds[run.benchmark_name()] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--files=", 8) == 0) file_count = std::atoi(argv[i] + 8);
+  benchmark::Initialize(&argc, argv);
+  platform::TestBackend host;  // real files below a temporary drive root
+  set_default_settings();
+  reset_program_state();
+  make_tree(host);
+  run_or_die("find '" + tree + "' -type f -exec cat {} + > /dev/null");  // into the page cache
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  const double write = reporter.seconds["BM_Write/min_time:3.000"];
+  const double find = reporter.seconds["BM_FindCksum/min_time:3.000/manual_time"];
+  std::printf("\n%d files: Write %.1f ms, find -exec cksum %.1f ms, ratio (find / Write) %.2f\n",
+              file_count, write * 1e3, find * 1e3, write > 0 ? find / write : 0.0);
+  benchmark::Shutdown();
+  return 0;
+}
