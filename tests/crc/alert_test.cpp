@@ -151,13 +151,23 @@ TEST_F(Alert, ClosingClearsTheBoxAreaAndRedrawsTheButtonsWithTheCallerPressed) {
   }
 }
 
-TEST_F(Alert, ClosingForTrackShowsEveryPanelButtonReleased) {
-  host.type_text("c");
-  handle_alert("/A.COM", 1, -1, nullptr);
-  for (int row : {9, 13, 17})
-    for (int col : {7, 23}) EXPECT_EQ(bios::peek(row, col).attr, 0x79) << row << "," << col;
-  EXPECT_EQ(cells_text(20, 15, 20), " Quit ");
-  EXPECT_NE(hint_bar().find("\xB3 Push ESC to abort. \xB3"), std::string::npos);
+TEST_F(Alert, ClosingPressesOnlyTheCallingButton) {
+  struct Label {
+    int button, row, col;
+  };
+  const Label labels[] = {{1, 9, 7}, {2, 9, 23}, {3, 13, 7}, {4, 13, 23}, {5, 17, 7}, {6, 17, 23}};
+  for (int calling : {5, -1}) {
+    SCOPED_TRACE(calling);
+    host.type_text("c");
+    handle_alert("/A.COM", 1, calling, nullptr);
+    for (const Label& label : labels) {
+      const uint8_t want = label.button == calling ? 0x4F : 0x79;  // pressed, released
+      for (int col = label.col; col < label.col + 6; ++col)
+        EXPECT_EQ(bios::peek(label.row, col).attr, want) << label.button << " col " << col;
+    }
+    EXPECT_EQ(cells_text(20, 15, 20), " Quit ");
+    EXPECT_NE(hint_bar().find("\xB3 Push ESC to abort. \xB3"), std::string::npos);
+  }
 }
 
 TEST_F(Alert, KeysThatCloseAndKeysThatAreIgnored) {
