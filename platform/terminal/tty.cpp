@@ -162,19 +162,24 @@ std::optional<Size> window_size() {
   return Size{ws.ws_row, ws.ws_col};
 }
 
+// The settings to return to are those the terminal has when a host is made
+// (and is not using it yet); the handlers are installed once per process.
 void setup() {
+  if (!g_tty.raw && !g_tty.screen) {
+    g_tty.have_saved = false;
+    if (is_terminal(kIn) && tcgetattr(kIn, &g_tty.saved) == 0) {
+      termios t = g_tty.saved;
+      t.c_iflag &=
+          ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+      t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+      t.c_cc[VMIN] = 1;
+      t.c_cc[VTIME] = 0;
+      g_tty.raw_mode = t;
+      g_tty.have_saved = true;
+    }
+  }
   if (g_tty.set_up) return;
   g_tty.set_up = true;
-  if (is_terminal(kIn) && tcgetattr(kIn, &g_tty.saved) == 0) {
-    g_tty.have_saved = true;
-    termios t = g_tty.saved;
-    t.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    g_tty.raw_mode = t;
-  }
   int fds[2];
   if (pipe(fds) == 0) {
     for (int fd : fds) {

@@ -23,8 +23,8 @@ struct Size {
 // The window size of standard output, when it is a terminal.
 std::optional<Size> window_size();
 
-// Saves the terminal's settings (the state every way out returns to) and
-// installs the signal handlers, once per process. The fatal signals (INT,
+// Saves the terminal's settings as they are now (the state every way out
+// returns to) and installs the signal handlers once per process. The fatal signals (INT,
 // TERM, HUP, QUIT and the crashes) give the terminal back and then take
 // their former action; a stop (Ctrl+Z) gives it back until the process
 // continues; a resize asks for a repaint.

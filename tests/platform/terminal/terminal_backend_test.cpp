@@ -1,0 +1,181 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+struct PtyRun {
+  std::string output;  // everything the program wrote to the terminal
+  int exit_code = -1;
+  termios after{};  // the terminal's settings once the program ended
+};
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Runs `program` in a child process whose standard input and output are an
+// 80 x 25 pseudo-terminal; `keys` are typed once it reads in raw mode.
+PtyRun run_on_pty(const std::function<void()>& program, const std::string& keys = "") {
+  PtyRun run;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  EXPECT_GE(slave, 0);
+  winsize size{25, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &size);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    program();
+    _exit(99);  // the program must end through the backend
+  }
+  std::string to_type = keys;
+  for (;;) {
+    termios now{};
+    if (!to_type.empty() && tcgetattr(slave, &now) == 0 && !(now.c_lflag & ICANON)) {
+      EXPECT_EQ(write(master, to_type.data(), to_type.size()), ssize_t(to_type.size()));
+      to_type.clear();
+    }
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) run.output.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+  }
+  tcgetattr(slave, &run.after);
+  close(slave);
+  close(master);
+  return run;
+}
+
+void expect_cooked(const PtyRun& run) {
+  EXPECT_TRUE(run.after.c_lflag & ICANON);
+  EXPECT_TRUE(run.after.c_lflag & ECHO);
+}
+
+TEST(TerminalBackend, TheScreenComesUpWithTheFirstDrawingAndConsoleTextWaitsForItsEnd) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend();
+    platform::install(host.get());
+    platform::backend().console_write("before\n");
+    platform::backend().present(platform::PresentReason::kWait);  // nothing drawn yet
+    platform::backend().console_write("still console\n");
+    bios::poke(0, 0, 'K', 0x1E);
+    platform::backend().present(platform::PresentReason::kWait);
+    platform::backend().console_write("held");
+    platform::backend().exit_program(3);
+  });
+  EXPECT_EQ(run.exit_code, 3);
+  const std::string& out = run.output;
+  size_t enter = out.find("\x1b[?1049h");
+  size_t leave = out.find("\x1b[?1049l");
+  ASSERT_NE(enter, std::string::npos);
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_LT(out.find("still console"), enter);
+  EXPECT_NE(out.find("\x1b[93;44mK", enter), std::string::npos);
+  EXPECT_GT(out.find("held"), leave);
+  EXPECT_EQ(count(out, "\x1b[?1049h"), 1u);
+  expect_cooked(run);
+}
+
+TEST(TerminalBackend, PollsDrawAtMostAboutThirtyTimesASecond) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend();
+    platform::install(host.get());
+    for (int i = 0; i < 2000; ++i) {
+      bios::poke(5, 5, static_cast<uint8_t>('a' + i % 26), 0x07);
+      bios::key_ready();
+    }
+    bios::poke(5, 5, '!', 0x07);
+    platform::backend().present(platform::PresentReason::kEnd);  // drawn at once
+    platform::backend().exit_program(0);
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_LT(count(run.output, "\x1b[?2026h"), 200u);
+  EXPECT_NE(run.output.find("!"), std::string::npos);
+}
+
+TEST(TerminalBackend, KeysAreDecodedFromTheTerminal) {
+  PtyRun run = run_on_pty(
+      [] {
+        auto host = terminal::make_terminal_backend();
+        platform::install(host.get());
+        bios::poke(0, 0, '?', 0x07);
+        uint16_t a = bios::key_wait();
+        uint16_t up = bios::key_wait();
+        uint16_t alt_x = bios::key_wait();
+        bool right = a == 0x1E61 && up == keys::kUp && alt_x == 0x2D00;
+        platform::backend().exit_program(right ? 0 : 1);
+      },
+      "a\x1b[A\x1bx");
+  EXPECT_EQ(run.exit_code, 0);
+  expect_cooked(run);
+}
+
+TEST(TerminalBackend, SuspendGivesTheTerminalBackForAChildProgram) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend();
+    platform::install(host.get());
+    bios::poke(0, 0, 'S', 0x07);
+    platform::backend().present(platform::PresentReason::kWait);
+    platform::backend().suspend();
+    termios t{};
+    tcgetattr(0, &t);
+    platform::backend().console_write((t.c_lflag & ICANON) ? "[cooked]" : "[raw]");
+    platform::backend().resume();
+    platform::backend().present(platform::PresentReason::kWait);
+    platform::backend().exit_program(0);
+  });
+  const std::string& out = run.output;
+  size_t first_leave = out.find("\x1b[?1049l");
+  size_t cooked = out.find("[cooked]");
+  ASSERT_NE(cooked, std::string::npos);
+  EXPECT_LT(first_leave, cooked);
+  size_t again = out.find("\x1b[?1049h", cooked);
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_NE(out.find("S", again), std::string::npos);  // drawn in full again
+  expect_cooked(run);
+}
+
+TEST(ConsoleBackend, ConsoleKeyReadsOneKeystrokeOnATerminal) {
+  PtyRun run = run_on_pty(
+      [] {
+        auto host = terminal::make_console_backend();
+        platform::install(host.get());
+        int first = platform::backend().console_key();
+        int second = platform::backend().console_key();
+        platform::backend().exit_program(first == 'u' && second == 0 ? 0 : 1);
+      },
+      "u\x1b[B");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output.find("u"), std::string::npos);  // not echoed
+  expect_cooked(run);
+}
+
+}  // namespace
