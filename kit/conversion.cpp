@@ -86,10 +86,16 @@ bool parse(const char*& s, Spec& spec) {
 
 // The conversion rewritten with plain numbers and one fixed length modifier.
 std::string rebuild(const Spec& spec, const char* length) {
-  std::string f = "%" + spec.flags;
+  std::string f(1, '%');
+  f += spec.flags;
   if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
-  return f + length + spec.conv;
+  if (spec.precision >= 0) {
+    f += '.';
+    f += std::to_string(spec.precision);
+  }
+  f += length;
+  f += spec.conv;
+  return f;
 }
 
 long long take_signed(Length length, va_list* ap) {

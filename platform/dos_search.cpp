@@ -85,8 +85,7 @@ bool Search::first(const char* pattern, uint8_t attribute_mask) {
   // The directory part ends at the last separator, or after the drive.
   size_t cut = p.find_last_of("/\\");
   size_t name_at = cut != std::string_view::npos ? cut + 1 : (p.size() >= 2 && p[1] == ':' ? 2 : 0);
-  std::string dir(p.substr(0, name_at));
-  if (dir.empty()) dir = ".";
+  const std::string dir = name_at == 0 ? std::string(".") : std::string(p.substr(0, name_at));
   state_->pattern = std::string(p.substr(name_at));
   state_->mask = attribute_mask;
   // A search for the volume label alone finds nothing: the drive has none.

@@ -16,9 +16,9 @@ std::string find_on_path(std::string_view name) {
   while (i <= dirs.size()) {
     size_t j = dirs.find(':', i);
     if (j == std::string_view::npos) j = dirs.size();
-    std::string dir(dirs.substr(i, j - i));
+    // An empty entry of PATH is the current directory.
+    const std::string dir = j == i ? std::string(".") : std::string(dirs.substr(i, j - i));
     i = j + 1;
-    if (dir.empty()) dir = ".";
     std::string candidate = dir + "/" + std::string(name);
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
