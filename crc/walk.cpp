@@ -143,13 +143,18 @@ void Walk::subdirectories(dos::Search& search, const char* path, const char* pat
 }  // namespace
 
 void walk_tree(char* path, FileAction action) {
-  normalise(path);
-  Walk walk{action};
-  if (std::strlen(path) > kDirectoryMax) {
+  if (std::strlen(path) > kDirectoryMax - 2) {
     report_too_long(path, "");
     return;
   }
-  walk.directory(path);
+  char start[kDirectoryMax + 1];
+  std::strcpy(start, path);
+  normalise(start);
+  // The normalised path goes back into the caller's 40-character setting
+  // only when it fits there; a setting is never left longer than 40.
+  if (std::strlen(start) <= static_cast<size_t>(kNameLength)) std::strcpy(path, start);
+  Walk walk{action};
+  walk.directory(start);
 }
 
 bool pattern_matches(const char* extension, const char* pattern) {

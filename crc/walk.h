@@ -7,6 +7,8 @@ using FileAction = void (*)(const char* path);
 
 // Normalises `path` in place (it must have room for two more characters:
 // a leading and a trailing "/"), then hands every matching file to `action`.
+// A normalised path longer than 40 characters is walked but not written
+// back, so that a 40-character setting never grows.
 void walk_tree(char* path, FileAction action);
 
 // The name's extension (after a dot past its first character) matches the

@@ -170,9 +170,16 @@ TEST_F(WalkTest, StartPathIsNormalisedInPlace) {
   EXPECT_EQ(walk("C:/DOS"), "C:/DOS/");
   EXPECT_EQ(visited.back(), "C:/DOS/FORMAT.COM");
   EXPECT_EQ(walk("\\DOS\\"), "\\DOS\\");
-  // Forty characters get their separator too.
+  // Forty characters get their separator too, for the walk; the caller's
+  // text is left as it was rather than grow past 40.
   const std::string forty = "/" + std::string(39, 'D');
-  EXPECT_EQ(walk(forty.c_str()), forty + "/");
+  host.write_file(forty.substr(1) + "/IN.EXE", "i");
+  EXPECT_EQ(walk(forty.c_str()), forty);
+  EXPECT_EQ(visited.back(), forty + "/IN.EXE");
+  const std::string relative = std::string(40, 'R');
+  host.write_file(relative + "/IN.EXE", "i");
+  EXPECT_EQ(walk(relative.c_str()), relative);
+  EXPECT_EQ(visited.back(), "/" + relative + "/IN.EXE");
 }
 
 TEST_F(WalkTest, MissingDirectoryEndsQuietly) {
