@@ -10,6 +10,8 @@
 
 namespace {
 
+// Each benchmark reports the bytes of one frame in "bytes".
+
 // A screen like the main screen: a double frame, a banner, buttons in two
 // colours with shadows, and text in the message window.
 void draw_busy_screen() {
@@ -41,20 +43,23 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint);
 
+// One cell somewhere else each frame, as a status word or a counter changes.
 void BM_OneCellChange(benchmark::State& state) {
   draw_busy_screen();
   terminal::Renderer renderer;
   renderer.frame(bios::video());
-  size_t bytes = 0;
-  bool flip = false;
+  double bytes = 0;
+  int n = 0;
   for (auto _ : state) {
-    flip = !flip;
-    bios::poke(12, 40, flip ? '*' : '+', 0x1E);
+    ++n;
+    int row = 1 + (n * 7) % (bios::kRows - 2);
+    int col = 1 + (n * 13) % (bios::kCols - 2);
+    bios::poke(row, col, static_cast<uint8_t>('0' + n % 10), bios::peek(row, col).attr);
     std::string out = renderer.frame(bios::video());
-    bytes = out.size();
+    bytes += static_cast<double>(out.size());
     benchmark::DoNotOptimize(out);
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneCellChange);
 
