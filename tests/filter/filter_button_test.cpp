@@ -54,4 +54,14 @@ TEST_F(FilterButton, EscKeepsTheTypedNameAndReleasesTheButton) {
       EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
 }
 
+// Until the filter is built, a confirmed name must not look like a passed check.
+TEST_F(FilterButton, AConfirmedNameSaysThatNothingIsRun) {
+  host.type_text("X.EXE\n");
+  filter_button();
+  std::string window;
+  for (int row = 9; row <= 17; ++row)
+    for (int col = 36; col <= 75; ++col) window += static_cast<char>(bios::peek(row, col).ch);
+  EXPECT_NE(window.find("nothing is run."), std::string::npos) << window;
+}
+
 }  // namespace
