@@ -10,8 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 files=${1:-20000}
 build="$root/build/verify-release"
 
-# GCC 12 at -O2 reports a false -Wrestrict inside std::string assignment.
-cmake --preset release -S "$root" -B "$build" -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake --preset release -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target kavor >/dev/null
 
 work=$(mktemp -d /tmp/kvbXXXXXX)
