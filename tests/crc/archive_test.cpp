@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -105,6 +106,34 @@ TEST_F(ArchiveTest, OpenFailuresAreReported) {
   EXPECT_EQ(host.console,
             "\n Impossible to open CRCs file\n Impossible to open CRCs file"
             "\n Impossible to open CRCs file");
+}
+
+TEST_F(ArchiveTest, ScreenFormWithoutAMessageWindowReportsOnTheConsole) {
+  // This test program links no message window, as KVF does not.
+  EXPECT_EQ(archive_open("rb+", Report::kScreen), nullptr);
+  EXPECT_EQ(host.console, "\n Impossible to open CRCs file");
+}
+
+TEST_F(ArchiveTest, RandomDamageNeverOverflowsAndNeverBreaksTheLength) {
+  std::mt19937 random(42);
+  const char alphabet[] = " \t\n\r/AZaz09:.-\x01\xff";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(1, static_cast<char>(1 + random() % 9));
+    const size_t length = random() % 400;
+    for (size_t i = 0; i < length; ++i)
+      bytes += random() % 8 == 0 ? std::string(1 + random() % 90, 'P')
+                                 : std::string(1, alphabet[random() % (sizeof alphabet - 1)]);
+    std::FILE* archive = open_with(bytes);
+    ASSERT_NE(archive, nullptr);
+    ArchiveRecord record{};
+    while (archive_read_record(archive, &record)) {
+      ASSERT_LE(std::strlen(record.path), static_cast<size_t>(kArchivePathMax));
+      ASSERT_LE(std::strlen(record.crc_text), static_cast<size_t>(kArchiveCrcTextMax));
+      archive_rewrite_crc(archive, static_cast<uint16_t>(random()));
+    }
+    std::fclose(archive);
+    ASSERT_EQ(host.read_file("CRC.CHK").size(), bytes.size());
+  }
 }
 
 TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
