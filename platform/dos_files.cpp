@@ -57,10 +57,8 @@ int open_regular(const char* path, Access access) {
   // DOS read-only: no writing or updating, whoever asks.
   if (!refused && access != Access::kRead && (st.st_mode & S_IWUSR) == 0) refused = true;
   if (!refused && access == Access::kCreate && ::ftruncate(fd, 0) != 0) refused = true;
-  if (!refused) {
-    int now = ::fcntl(fd, F_GETFL);
-    refused = now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0;
-  }
+  // O_NONBLOCK stays set: it changes nothing for a regular file, and clearing
+  // it would cost two calls for every file a Verify reads.
   if (refused) {
     ::close(fd);
     return -1;
