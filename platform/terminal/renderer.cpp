@@ -180,6 +180,20 @@ void Renderer::small_message(std::string& out) {
   cursor_shown_ = 0;
 }
 
+// A blank in colour shows only its background: it takes the foreground and
+// blink that are in force, which saves the changes back and forth around
+// the spaces between words of another colour.
+Style Renderer::needed_style(const bios::Cell& cell) const {
+  Style s = style_of(cell.attr, mono_);
+  uint8_t ch = shown_char(cell, mono_);
+  bool blank = ch == ' ' || ch == 0x00 || ch == 0xFF;
+  if (blank && !mono_ && style_known_ && style_.fg >= 0) {
+    s.fg = style_.fg;
+    s.blink = style_.blink;
+  }
+  return s;
+}
+
 void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string& out) {
   if (full) {
     out += kResetAndClear;
@@ -192,7 +206,7 @@ void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string&
       const bios::Cell& cell = video.cells[r][c];
       if (!full && cell == drawn_[r][c]) continue;
       move_to(r, c, video, out);
-      Style s = style_of(cell.attr, mono_);
+      Style s = needed_style(cell);
       if (!style_known_ || s != style_) {
         out += style_change(style_known_ ? &style_ : nullptr, s);
         style_ = s;
@@ -213,7 +227,7 @@ bool Renderer::gap_unchanged(int row, int from, int to, const bios::VideoState& 
   for (int c = from; c <= to; ++c) {
     const bios::Cell& cell = video.cells[row][c];
     if (!(cell == drawn_[row][c])) return false;
-    if (style_of(cell.attr, mono_) != style_) return false;
+    if (needed_style(cell) != style_) return false;
     if (glyphs()[shown_char(cell, mono_)].size() != 1) return false;
   }
   return true;

@@ -52,6 +52,7 @@ class Renderer {
   void draw_cells(const bios::VideoState& video, bool full, std::string& out);
   void draw_cursor(const bios::VideoState& video, std::string& out);
   void move_to(int row, int col, const bios::VideoState& video, std::string& out);
+  Style needed_style(const bios::Cell& cell) const;
   bool gap_unchanged(int row, int from, int to, const bios::VideoState& video) const;
   void small_message(std::string& out);
 

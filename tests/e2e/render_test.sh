@@ -67,7 +67,7 @@ expect_line 10 "BLINK  RED  GREEN"
 styled=$(e2e_capture -e)
 esc=$'\e'
 for want in "${esc}[97m${esc}[44m render demo " "${esc}[93m╔" "${esc}[5m${esc}[91mBLINK" \
-  "${esc}[97m${esc}[41m RED " "${esc}[92mGREEN"; do
+  "${esc}[97m${esc}[41mRED " "${esc}[92mGREEN"; do
   grep -qF -- "$want" <<<"$styled" || e2e_fail "no styled text $(printf %q "$want")"
 done
 

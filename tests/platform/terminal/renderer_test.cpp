@@ -108,6 +108,17 @@ TEST(Renderer, CheapMovesBetweenRows) {
   EXPECT_EQ(r.frame(v), framed("\x1b[3HA\r\nB\x1b[71GC"));
 }
 
+TEST(Renderer, ABlankKeepsTheForegroundInForce) {
+  Renderer r;
+  bios::VideoState v = hidden_cursor_screen();
+  r.frame(v);
+  const uint8_t attrs[] = {0x1E, 0x1E, 0x17, 0x1E, 0x9E};
+  for (int c = 0; c < 5; ++c) v.cells[2][c] = {static_cast<uint8_t>("ab cd"[c]), attrs[c]};
+  EXPECT_EQ(r.frame(v), framed("\x1b[3H\x1b[93;44mab c\x1b[5md"));
+  v.cells[2][6] = {' ', 0x40};  // a blank of another background still changes it
+  EXPECT_EQ(r.frame(v), framed("\x1b[C\x1b[41m "));
+}
+
 TEST(Renderer, AttributesAsAnsiColoursAndBlink) {
   struct Case {
     uint8_t attr;
