@@ -52,10 +52,12 @@ void normalise(char* path) {
   if (!is_separator(path[length - 1])) std::strcpy(path + length, "/");
 }
 
-void report_too_long(const char* directory, const char* name) {
+// `tail` is "/" for a subdirectory, so that the line shows what was skipped.
+void report_too_long(const char* directory, const char* name, const char* tail = "") {
   msg_Print("\nToo long, skipped : ");
   msg_Print(directory);
   msg_Print(name);
+  msg_Print(tail);
 }
 
 struct Walk {
@@ -128,7 +130,7 @@ void Walk::subdirectories(dos::Search& search, const char* path, const char* pat
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
       // The subdirectory's own path, with its separator, is a directory path.
       if (std::strlen(path) + std::strlen(f.name) + 1 > kDirectoryMax) {
-        report_too_long(path, f.name);
+        report_too_long(path, f.name, "/");
       } else {
         std::strcpy(entry, path);
         std::strcat(entry, f.name);
