@@ -1,19 +1,22 @@
-// The terminal renderer: bytes and time of a full 80 x 25 repaint of a busy
-// screen, of a one-cell change, and of a one-line scroll of a 9 x 40 window
-// (the message window during a walk).
+// The terminal renderer: bytes and time of a full 80 x 25 repaint (of the
+// main screen and of a busier one), of a one-cell change, and of a one-line
+// scroll of the 9 x 40 message window during a walk.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/terminal/renderer.h"
+#include "platform/testing/test_backend.h"
 #include "platform/video.h"
+#include "shell/buttons.h"
+#include "shell/video_setup.h"
 
 namespace {
 
 // Each benchmark reports the bytes of one frame in "bytes".
 
-// A screen like the main screen: a double frame, a banner, buttons in two
-// colours with shadows, and text in the message window.
+// A screen busier than the main screen: a double frame, and buttons in two
+// colours with shadows all over.
 void draw_busy_screen() {
   bios::reset_video(3);
   const char* words = "Verifying : /DOS/UTIL/FORMAT.COM  ! OK !  ";
@@ -29,7 +32,28 @@ void draw_busy_screen() {
   bios::set_cursor_shape(bios::kCursorStart | bios::kCursorHiddenBit, bios::kCursorEnd);
 }
 
-void BM_FullRepaint(benchmark::State& state) {
+// KAVOR's own main screen, drawn by its drawers (on a test host).
+void draw_main_screen() {
+  video_Setup();
+  main_Draw();
+}
+
+void BM_MainScreenRepaint(benchmark::State& state) {
+  platform::TestBackend host;
+  draw_main_screen();
+  terminal::Renderer renderer;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    renderer.invalidate();
+    std::string out = renderer.frame(bios::video());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MainScreenRepaint);
+
+void BM_BusyScreenRepaint(benchmark::State& state) {
   draw_busy_screen();
   terminal::Renderer renderer;
   size_t bytes = 0;
@@ -41,11 +65,12 @@ void BM_FullRepaint(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_FullRepaint);
+BENCHMARK(BM_BusyScreenRepaint);
 
 // One cell somewhere else each frame, as a status word or a counter changes.
 void BM_OneCellChange(benchmark::State& state) {
-  draw_busy_screen();
+  platform::TestBackend host;
+  draw_main_screen();
   terminal::Renderer renderer;
   renderer.frame(bios::video());
   double bytes = 0;
@@ -79,7 +104,8 @@ void write_message_line(int row, int n) {
 }
 
 void BM_ScrollWindowOneLine(benchmark::State& state) {
-  draw_busy_screen();
+  platform::TestBackend host;
+  draw_main_screen();
   for (int r = 9; r <= 17; ++r) write_message_line(r, r * 7919);
   terminal::Renderer renderer;
   renderer.frame(bios::video());
@@ -97,7 +123,8 @@ void BM_ScrollWindowOneLine(benchmark::State& state) {
 BENCHMARK(BM_ScrollWindowOneLine);
 
 void BM_NoChange(benchmark::State& state) {
-  draw_busy_screen();
+  platform::TestBackend host;
+  draw_main_screen();
   terminal::Renderer renderer;
   renderer.frame(bios::video());
   for (auto _ : state) benchmark::DoNotOptimize(renderer.frame(bios::video()));
