@@ -25,7 +25,7 @@ runs=0
 start() {
   runs=$((runs + 1))
   E2E_SOCKET="kavor-e2e-$$-$runs"
-  e2e_start "$work" "echo PROMPT-TEXT; $demo $*"
+  e2e_start "$work" "echo PROMPT-TEXT; RENDER_DEMO_PIDFILE=$work/pid $demo $*"
   trap cleanup EXIT
   e2e_wait_for "Press a key"
 }
@@ -92,8 +92,9 @@ e2e_stop
 
 # --- the fatal signals: given back, then the signal's own end ---
 for sig in TERM HUP INT; do
+  rm -f "$work/pid"
   start
-  pid=$(pgrep -P "$(pane '#{pane_pid}')" -f render_demo) || e2e_fail "no render_demo process"
+  pid=$(cat "$work/pid") || e2e_fail "no render_demo process"
   kill -"$sig" "$pid"
   e2e_wait_for "[exit $((128 + $(kill -l "$sig")))]"
   expect_given_back

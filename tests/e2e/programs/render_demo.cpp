@@ -2,6 +2,8 @@
 // waits for a key: render_test.sh checks the glyphs, colours and blink in
 // tmux, and that the terminal is given back afterwards. The key "x" ends
 // through exit_program, any other by returning from main.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -55,12 +57,19 @@ int console_mode() {
 
 }  // namespace
 
-// Without arguments: the pattern, a key, the end. "child": after the first
+// Without arguments: the pattern, a key, the end (RENDER_DEMO_PIDFILE names
+// a file for the process id, for the signal tests). "child": after the first
 // key a program runs on the normal screen, then the pattern comes back for a
 // second key.
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "console") return console_mode();
+  if (const char* pid_file = std::getenv("RENDER_DEMO_PIDFILE")) {
+    if (FILE* f = std::fopen(pid_file, "w")) {
+      std::fprintf(f, "%ld\n", static_cast<long>(getpid()));
+      std::fclose(f);
+    }
+  }
   auto host = terminal::make_terminal_backend();
   platform::install(host.get());
   platform::backend().console_write("render demo starting, mode ");
