@@ -177,7 +177,7 @@ struct CrcStream {
 // calls than DOS's 256 bytes, and page alignment keeps the copies fast.
 constexpr long kBlockSize = 1024 * 1024;
 alignas(4096) uint8_t read_buffer[kBlockSize];
-// The sampled bytes of one block, gathered so that the tables run over them.
+// The sampled bytes of one block, gathered so that the fast forms run over them.
 alignas(64) uint8_t sample_buffer[kBlockSize / 2 + 1];
 
 // Copies the bytes at `*next`, `*next` + N, ... below `end` to `out` and
