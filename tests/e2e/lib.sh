@@ -17,7 +17,10 @@ e2e_start() {
   trap e2e_stop EXIT
 }
 
-e2e_stop() { e2e_tmux kill-server 2>/dev/null || true; }
+e2e_stop() {
+  e2e_tmux kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+}
 
 e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
 
