@@ -128,7 +128,11 @@ KAVOR_FOLD_TARGET uint16_t xmodem_fold_bytes(uint16_t state, const uint8_t* d, s
   return xmodem_table_bytes(xmodem_table_bytes(0, bytes, 16), d, count);
 }
 
-const bool can_fold = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+// Detection runs first: this initialiser may run before the library's own.
+const bool can_fold = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+}();
 #else
 constexpr bool can_fold = false;
 #endif
