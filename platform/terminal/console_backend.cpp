@@ -35,12 +35,13 @@ class ConsoleBackend final : public HostBackend {
     return key.end ? -1 : key.byte;
   }
 
-  void console_write(std::string_view text) override { tty::write_all(tty::kOut, text); }
+  void console_write(std::string_view text) override { tty::write_console(text); }
   void suspend() override { tty::give_back(); }
   void resume() override {}
 
   [[noreturn]] void exit_program(int code) override {
     tty::give_back();
+    tty::end_console_line();
     std::exit(code);
   }
 

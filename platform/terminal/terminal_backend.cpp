@@ -166,13 +166,13 @@ void TerminalBackend::console_write(std::string_view text) {
   if (tty::screen())
     held_ += text;
   else
-    tty::write_all(tty::kOut, text);
+    tty::write_console(text);
 }
 
 void TerminalBackend::give_back() {
   tty::give_back();
   if (!held_.empty()) {
-    tty::write_all(tty::kOut, held_);
+    tty::write_console(held_);
     held_.clear();
   }
 }
@@ -189,6 +189,7 @@ void TerminalBackend::resume() {
 
 void TerminalBackend::exit_program(int code) {
   give_back();
+  tty::end_console_line();
   std::exit(code);
 }
 

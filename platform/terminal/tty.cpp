@@ -156,6 +156,21 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
+namespace {
+bool console_line_open = false;
+}  // namespace
+
+void write_console(std::string_view text) {
+  if (text.empty()) return;
+  write_all(kOut, text);
+  console_line_open = text.back() != '\n';
+}
+
+void end_console_line() {
+  if (console_line_open && is_terminal(kOut)) write_all(kOut, "\n");
+  console_line_open = false;
+}
+
 std::optional<Size> window_size() {
   winsize ws{};
   if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;

@@ -16,6 +16,12 @@ bool is_terminal(int fd);
 // Writes every byte, going on after interruptions and short writes.
 void write_all(int fd, std::string_view bytes);
 
+// The program's console text. Its messages begin with a line feed and end
+// without one, so the last line is remembered as open, and the process ends
+// on a fresh line on a terminal, where the shell's prompt will follow.
+void write_console(std::string_view text);
+void end_console_line();
+
 struct Size {
   int rows;
   int cols;
