@@ -36,7 +36,12 @@ enum class Access { kRead, kUpdate, kCreate };
 // in a CRC or an archive read. O_NONBLOCK keeps a FIFO from blocking here.
 int open_regular(const char* path, Access access) {
   if (path == nullptr || *path == '\0') return -1;
-  platform::ResolvedPath where = platform::resolve_dos_path(path);
+  // An existing file is opened as named (the walk's own paths always are),
+  // which spares a look-up; only a miss pays for matching names by case.
+  // A file to be created needs that match first, to reuse an existing name.
+  const bool create = access == Access::kCreate;
+  platform::ResolvedPath where = platform::resolve_dos_path(
+      path, create ? platform::Lookup::kMatchCase : platform::Lookup::kAsGiven);
   if (!where.ok || where.trailing_separator) return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
@@ -51,6 +56,10 @@ int open_regular(const char* path, Access access) {
       break;  // truncated once checked
   }
   int fd = ::open(where.host.c_str(), flags, 0666);
+  if (fd < 0 && !create && (errno == ENOENT || errno == ENOTDIR)) {
+    where = platform::resolve_dos_path(path);
+    fd = ::open(where.host.c_str(), flags, 0666);
+  }
   if (fd < 0) return -1;
   struct stat st;
   bool refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);

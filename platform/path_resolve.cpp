@@ -90,7 +90,7 @@ std::string host_current_directory() {
   return buf;
 }
 
-ResolvedPath resolve_dos_path(std::string_view dos) {
+ResolvedPath resolve_dos_path(std::string_view dos, Lookup lookup) {
   ResolvedPath out;
   // The drive: C: (either case) is the one drive; any other letter fails.
   if (dos.size() >= 2 && dos[1] == ':' &&
@@ -130,7 +130,7 @@ ResolvedPath resolve_dos_path(std::string_view dos) {
 
   // Fast path: the whole path exists as given (the walk's own paths do).
   std::string whole = join(parts, parts.size());
-  if (parts.size() > first_dos && !exists_as_given(whole)) {
+  if (lookup == Lookup::kMatchCase && parts.size() > first_dos && !exists_as_given(whole)) {
     // Names are matched component by component; once one matches nothing,
     // the rest is taken as given (a file about to be created).
     for (size_t k = first_dos; k < parts.size(); ++k) {

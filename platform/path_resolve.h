@@ -20,7 +20,10 @@ struct ResolvedPath {
 // given is replaced by the entry of its directory that matches it without
 // regard to case, the first in byte order; components that match nothing stay
 // as given. ".." never climbs above the drive root.
-ResolvedPath resolve_dos_path(std::string_view dos_path);
+// With kAsGiven the names are taken as typed and the disk is not looked at:
+// a caller about to open the file tries that first and resolves on failure.
+enum class Lookup { kMatchCase, kAsGiven };
+ResolvedPath resolve_dos_path(std::string_view dos_path, Lookup lookup = Lookup::kMatchCase);
 
 // The process's current directory on the host ("" when it cannot be read).
 std::string host_current_directory();

@@ -19,6 +19,8 @@ namespace {
 
 // Polls draw at most this often: about 30 frames a second.
 constexpr int64_t kPollFrameMs = 33;
+// How often a test for a waiting key looks at the terminal.
+constexpr int64_t kIdleCheckMs = 4;
 
 int64_t now_ms() {
   using namespace std::chrono;
@@ -81,6 +83,7 @@ class TerminalBackend final : public HostBackend {
   bool suspended_ = false;
   bool input_ended_ = false;
   int64_t last_frame_ms_ = 0;
+  int64_t last_input_check_ms_ = 0;
 };
 
 void TerminalBackend::present(platform::PresentReason why) {
@@ -146,6 +149,14 @@ void TerminalBackend::wait_for_input(int timeout_ms) {
 
 std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
   if (!suspended_) tty::enter_raw();
+  // A walk tests for a key between every two files: a look at the terminal
+  // every few milliseconds is as quick for the user and spares a system call
+  // per file.
+  if (!wait && !decoder_.has_key()) {
+    const int64_t now = now_ms();
+    if (now - last_input_check_ms_ < kIdleCheckMs) return std::nullopt;
+    last_input_check_ms_ = now;
+  }
   for (;;) {
     read_waiting_input();
     if (decoder_.has_key()) return consume ? decoder_.pop() : decoder_.peek();
