@@ -16,7 +16,9 @@ constexpr int kFilterButton = 5;
 // first word, then the launch, belong to the filter itself; until it is
 // built a confirmed name runs nothing, and the window says so rather than
 // let silence pass for a check.
-void check_and_launch() { msg_Print("\nThe filter is not built yet; nothing is run."); }
+void check_and_launch() {
+  msg_Print("\nThe filter is not built yet; nothing is run.");
+}
 
 }  // namespace
 

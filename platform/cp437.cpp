@@ -45,7 +45,9 @@ constexpr char32_t kTable[256] = {
 
 }  // namespace
 
-char32_t to_unicode(uint8_t code) { return kTable[code]; }
+char32_t to_unicode(uint8_t code) {
+  return kTable[code];
+}
 
 void append_utf8(std::string& out, uint8_t code) {
   char32_t c = kTable[code];

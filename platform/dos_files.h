@@ -45,7 +45,7 @@ std::FILE* open_stream(const char* path, const char* mode);
 
 // Raw handles (-1 on failure).
 int open_read(const char* path);
-int open_write(const char* path);  // create or truncate; refused when read-only
+int open_write(const char* path);                 // create or truncate; refused when read-only
 long read(int handle, void* buffer, long count);  // -1 on error
 long write(int handle, const void* buffer, long count);
 long seek(int handle, long offset, int whence);  // SEEK_SET / SEEK_CUR / SEEK_END

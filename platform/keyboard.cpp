@@ -18,7 +18,9 @@ uint16_t take(uint16_t key) {
 
 }  // namespace
 
-void reset_keyboard() { g_keyboard = KeyboardState{}; }
+void reset_keyboard() {
+  g_keyboard = KeyboardState{};
+}
 
 uint16_t key_wait() {
   platform::backend().present(platform::PresentReason::kWait);
@@ -30,8 +32,12 @@ bool key_ready() {
   return platform::backend().next_key(false, false).has_value();
 }
 
-bool insert_on() { return g_keyboard.insert; }
-void set_insert(bool on) { g_keyboard.insert = on; }
+bool insert_on() {
+  return g_keyboard.insert;
+}
+void set_insert(bool on) {
+  g_keyboard.insert = on;
+}
 
 void key_flush() {
   while (platform::backend().next_key(false, true)) {

@@ -24,7 +24,9 @@ constexpr uint8_t kScan[95] = {
 };
 // clang-format on
 
-uint16_t with_scan(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+uint16_t with_scan(uint8_t scan, uint8_t ch) {
+  return static_cast<uint16_t>(scan << 8 | ch);
+}
 
 }  // namespace
 

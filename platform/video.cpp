@@ -10,7 +10,9 @@ namespace {
 
 VideoState g_video;
 
-void touch() { ++g_video.generation; }
+void touch() {
+  ++g_video.generation;
+}
 
 struct Rect {
   int top, left, bottom, right;
@@ -28,7 +30,9 @@ void blank_row(const Rect& r, int row, uint8_t attr) {
 
 }  // namespace
 
-VideoState& video() { return g_video; }
+VideoState& video() {
+  return g_video;
+}
 
 void reset_video(int mode) {
   g_video = VideoState{};
@@ -36,7 +40,9 @@ void reset_video(int mode) {
   touch();
 }
 
-int get_video_mode() { return g_video.mode; }
+int get_video_mode() {
+  return g_video.mode;
+}
 
 void set_video_mode(int mode) {
   // Setting a mode clears the screen and gives back the normal cursor.
@@ -102,7 +108,9 @@ Cell peek(int row, int col) {
   return g_video.cells[row][col];
 }
 
-bool cursor_visible() { return (g_video.cursor_start & kCursorHiddenBit) == 0; }
+bool cursor_visible() {
+  return (g_video.cursor_start & kCursorHiddenBit) == 0;
+}
 
 std::string row_text(int row) {
   std::string out;

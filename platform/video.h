@@ -40,10 +40,10 @@ VideoState& video();
 // Blank screen in 0x07, mode 3, cursor home and visible.
 void reset_video(int mode = 3);
 
-int get_video_mode();                         // INT 10h function 0Fh
-void set_video_mode(int mode);                // function 00h: clears, normal cursor
+int get_video_mode();                               // INT 10h function 0Fh
+void set_video_mode(int mode);                      // function 00h: clears, normal cursor
 void set_cursor_shape(uint8_t start, uint8_t end);  // function 01h
-void set_cursor_position(int row, int col);   // function 02h (page 0)
+void set_cursor_position(int row, int col);         // function 02h (page 0)
 // Functions 06h and 07h; 0 lines blanks the rectangle. Out-of-range
 // rectangles are clipped to the screen.
 void scroll_up(int lines, int top, int left, int bottom, int right, uint8_t attr);

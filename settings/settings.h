@@ -15,8 +15,8 @@ struct Settings {
   char archive_name[kNameBuffer];  // blank-filled
   int crc_speed;                   // 1..9: one byte in N enters the CRC
   char extensions[kExtensionCount][4];
-  char program_name[kNameBuffer];  // Filter box
-  char lock_name[kNameBuffer];     // File or Dir. box of Lock and Unlock
+  char program_name[kNameBuffer];    // Filter box
+  char lock_name[kNameBuffer];       // File or Dir. box of Lock and Unlock
   char modified_name[kNameBuffer];   // Sample dialog
   char reference_name[kNameBuffer];  // Sample dialog
   bool mono;                         // monochrome attribute set

@@ -31,7 +31,9 @@ TestBackend::~TestBackend() {
   fs::remove_all(root_, ec);
 }
 
-void TestBackend::type(uint16_t key) { keys_.push_back(key); }
+void TestBackend::type(uint16_t key) {
+  keys_.push_back(key);
+}
 
 void TestBackend::type(std::initializer_list<uint16_t> keys) {
   for (uint16_t k : keys) keys_.push_back(k);
@@ -104,8 +106,12 @@ std::string TestBackend::read_file(std::string_view dos_path) const {
   return s.str();
 }
 
-void TestBackend::make_dir(std::string_view dos_path) { fs::create_directories(host(dos_path)); }
+void TestBackend::make_dir(std::string_view dos_path) {
+  fs::create_directories(host(dos_path));
+}
 
-void TestBackend::chdir(std::string_view dos_path) { fs::current_path(host(dos_path)); }
+void TestBackend::chdir(std::string_view dos_path) {
+  fs::current_path(host(dos_path));
+}
 
 }  // namespace platform

@@ -35,7 +35,7 @@ class TestBackend : public Backend {
   size_t keys_left() const { return keys_.size(); }
 
   // --- what the program did ---
-  std::string console;              // console_write text
+  std::string console;               // console_write text
   std::vector<std::string> printed;  // one entry per print()
   bool printer_fails = false;
   int presents = 0;
