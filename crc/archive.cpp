@@ -7,27 +7,10 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "settings/settings.h"
-#include "shell/message.h"
-
-// The message window belongs to KAVOR's screen side, which KVF does not
-// link. Weak references make these null there, and the screen form's report
-// then goes to the console instead.
-#pragma weak msg_Clear
-#pragma weak msg_Print
 
 namespace {
 
-constexpr const char* kOpenFailure = "\n Impossible to open CRCs file";
 constexpr int kCrcFieldWidth = 6;
-
-void report_open_failure(Report report) {
-  if (report == Report::kScreen && msg_Clear != nullptr && msg_Print != nullptr) {
-    msg_Clear();
-    msg_Print(kOpenFailure);
-    return;
-  }
-  dos::console_print(kOpenFailure);
-}
 
 // The Archive name setting without its trailing blanks.
 void archive_file_name(char (&name)[kNameBuffer]) {
@@ -100,15 +83,12 @@ bool crc_field_before(std::FILE* archive, long end) {
 
 }  // namespace
 
-std::FILE* archive_open(const char* mode, Report report) {
+std::FILE* archive_open_quiet(const char* mode) {
   char name[kNameBuffer];
   archive_file_name(name);
   const bool writing = std::strcmp(mode, "wb") == 0;
   std::FILE* archive = dos::open_stream(name, writing ? "wb" : "rb+");
-  if (archive == nullptr) {
-    report_open_failure(report);
-    return nullptr;
-  }
+  if (archive == nullptr) return nullptr;
   if (writing) {
     std::fputc(settings.crc_speed, archive);  // flushed with the first record
     return archive;
@@ -120,10 +100,15 @@ std::FILE* archive_open(const char* mode, Report report) {
     // A damaged speed byte: no CRC in this file can be compared, and no
     // sampling loop may get such a step.
     std::fclose(archive);
-    report_open_failure(report);
     return nullptr;
   }
   settings.crc_speed = speed;
+  return archive;
+}
+
+std::FILE* archive_open(const char* mode, ConsoleReport) {
+  std::FILE* archive = archive_open_quiet(mode);
+  if (archive == nullptr) dos::console_print(kArchiveOpenFailure);
   return archive;
 }
 

@@ -5,13 +5,27 @@
 #include <cstdint>
 #include <cstdio>
 
-// Where archive_open reports "\n Impossible to open CRCs file".
-enum class Report { kScreen, kConsole };
-
 // "wb": create or empty, then write the speed byte from settings.crc_speed.
 // "rb+": open an existing Archive and make its speed byte the current CRC
-// speed. Null on failure, after the report.
-std::FILE* archive_open(const char* mode, Report report);
+// speed; an Archive whose speed byte lies outside 1..9 is refused. Null on
+// failure, with nothing said.
+std::FILE* archive_open_quiet(const char* mode);
+
+// archive_open is archive_open_quiet that reports a failure with
+// "\n Impossible to open CRCs file". The form is chosen by the second
+// argument, Report::kConsole or Report::kScreen. The console form (standard
+// output) is in the core library, for KVF and KAVOR's /f mode; the screen
+// form (the message window, cleared first) is in kavor_crc with the screen,
+// so that a program without a screen never links it.
+constexpr const char* kArchiveOpenFailure = "\n Impossible to open CRCs file";
+struct ConsoleReport {};
+struct ScreenReport {};
+namespace Report {
+inline constexpr ConsoleReport kConsole{};
+inline constexpr ScreenReport kScreen{};
+}  // namespace Report
+std::FILE* archive_open(const char* mode, ConsoleReport);
+std::FILE* archive_open(const char* mode, ScreenReport);
 
 // One record, flushed at once. False when the write or the flush failed.
 bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc);

@@ -108,10 +108,15 @@ TEST_F(ArchiveTest, OpenFailuresAreReported) {
             "\n Impossible to open CRCs file");
 }
 
-TEST_F(ArchiveTest, ScreenFormWithoutAMessageWindowReportsOnTheConsole) {
-  // This test program links no message window, as KVF does not.
-  EXPECT_EQ(archive_open("rb+", Report::kScreen), nullptr);
-  EXPECT_EQ(host.console, "\n Impossible to open CRCs file");
+TEST_F(ArchiveTest, QuietOpenSaysNothing) {
+  EXPECT_EQ(archive_open_quiet("rb+"), nullptr);  // missing
+  host.write_file("CRC.CHK", "\x0A");             // a speed byte out of range
+  EXPECT_EQ(archive_open_quiet("rb+"), nullptr);
+  EXPECT_EQ(host.console, "");
+  std::FILE* archive = archive_open_quiet("wb");
+  ASSERT_NE(archive, nullptr);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05");
 }
 
 TEST_F(ArchiveTest, RandomDamageNeverOverflowsAndNeverBreaksTheLength) {

@@ -142,6 +142,7 @@ TEST_F(WriteTest, ArchiveThatCannotBeOpenedEndsWithoutAnEndLine) {
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK"), "old");
   EXPECT_EQ(message_lines(), (std::vector<std::string>{"", "  Impossible to open CRCs file"}));
+  EXPECT_EQ(host.console, "");  // the screen form reports on the screen only
 }
 
 TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
