@@ -154,6 +154,48 @@ TEST_F(MenuTest, EachConversionTakesItsArgumentInOrder) {
   }
 }
 
+// Odd and hostile templates: whatever they hold, nothing is written outside
+// the menu, program data is never read as a template, and a broken directive
+// is shown as plain text without taking arguments.
+TEST_F(MenuTest, OddTemplatesAndHostileDataStayPlainCells) {
+  const std::string long_text(400, 'L');
+  const ConversionCase cases[] = {
+      {"unterminated position", [](kit::Menu* m) { kit::menu_Printf(m, "@p[3, 4"); }, "@p[3, 4"},
+      {"unterminated field takes no arguments",
+       [](kit::Menu* m) { kit::menu_Printf(m, "@f[##%d", 7); }, "@f[##7"},
+      {"%n writes nothing", [](kit::Menu* m) { kit::menu_Printf(m, "a%nb"); }, "a%nb"},
+      {"positional argument", [](kit::Menu* m) { kit::menu_Printf(m, "%1$d", 5); }, "%1$d"},
+      {"data holding directives and conversions",
+       [](kit::Menu* m) { kit::menu_Printf(m, "%s|", "@c[A]%d@p[5, 5]@f[#]"); },
+       "@c[A]%d@p[5, 5]@f[#]|"},
+      {"pattern from data holding a conversion",
+       [](kit::Menu* m) { kit::menu_Printf(m, "@f[%s]", "#%s#", nullptr, &kit::string_funcs); },
+       " %s "},
+      {"huge precision is cut at the menu's edge",
+       [&](kit::Menu* m) { kit::menu_Printf(m, "%.300s", long_text.c_str()); },
+       std::string(80, 'L')},
+      {"huge width", [](kit::Menu* m) { kit::menu_Printf(m, "%-100000d|", 5); },
+       "5" + std::string(79, ' ')},
+      {"negative star width is left-justified",
+       [](kit::Menu* m) { kit::menu_Printf(m, "%*d|", -2147483647 - 1, 5); },
+       "5" + std::string(79, ' ')},
+      {"a position that is no number is ignored",
+       [](kit::Menu* m) { kit::menu_Printf(m, "ab@p[x, 2]c@p[1]d"); }, "abcd"},
+      {"%c of 0 is one cell", [](kit::Menu* m) { kit::menu_Printf(m, "a%cb", 0); },
+       std::string("a\0b", 3)},
+      {"a null text is empty", [](kit::Menu* m) { kit::menu_Printf(m, "[%s]", nullptr); }, "[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show([&](kit::Menu* m) {
+      kit::menu_Printf(m, "@p[0, 0]");
+      c.print(m);
+    });
+    EXPECT_EQ(chars_at(0, 0, static_cast<int>(c.expected.size())), c.expected);
+    EXPECT_EQ(chars_at(1, 0, 80), std::string(80, ' '));  // nothing spilled onto the next row
+  }
+}
+
 TEST_F(MenuTest, FieldPatternAndPositionConversionsComeBeforeTheFieldArguments) {
   char buffer[] = "HELLO";
   kit::Menu* m = kit::menu_Open();
