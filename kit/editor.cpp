@@ -107,9 +107,14 @@ int sed_Go(Sed* sed) {
     if (funcs.fcopy_in != nullptr) funcs.fcopy_in(sed, i);
   }
   sed->running = true;
-  // Only the fields change here: whatever the caller drew since md_Repaint
-  // stays.
-  for (int i = 0; i < m->field_count; ++i) paint_field(sed, i);
+  // Of a painted display only the fields change, so whatever the caller drew
+  // since md_Repaint stays; one never painted is painted now, or the edits
+  // would not show.
+  if (sed->painted) {
+    for (int i = 0; i < m->field_count; ++i) paint_field(sed, i);
+  } else {
+    md_Repaint(sed);
+  }
   const FieldFuncs& first = funcs_of(sed, sed->current);
   if (first.fentry != nullptr) first.fentry(sed);
   while (!sed->done) {

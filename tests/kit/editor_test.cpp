@@ -218,6 +218,25 @@ TEST(Editor, FieldTextsFromTheBuffersShowWhenTheEditorStarts) {
   EXPECT_EQ(attrs_at(3, 12, 5), same_attr(kCurrent, 5));
 }
 
+// sed_Go puts the fields on the screen itself, so what the user types shows
+// even when the caller never painted the display.
+TEST(Editor, TypingShowsWithoutARepaintBeforeTheEditor) {
+  platform::TestBackend tb;
+  char text[] = "ABCD";
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[0, 1]@f[####]", text, &kit::string_funcs);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_SetPosition(s, 2, 3);
+  kit::md_SetColors(s, kRegular, kField, kCurrent);
+  tb.type_text("xy");
+  tb.type(keys::kEsc);
+  EXPECT_EQ(kit::sed_Go(s), 0);
+  EXPECT_EQ(chars_at(2, 4, 4), "xyCD");
+  EXPECT_EQ(attrs_at(2, 4, 4), same_attr(kCurrent, 4));
+  kit::menu_Close(m);
+  kit::sed_Close(s);
+}
+
 // The cursor is read when the editor waits for the key after the script.
 TEST(Editor, HardwareCursorStandsAtTheEditingPosition) {
   struct Case {
