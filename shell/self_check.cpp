@@ -33,16 +33,22 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& image) {
 }  // namespace
 
 void check_program_file(const char* argv0) {
-  std::string path;
-  if (argv0 != nullptr && *argv0 != '\0') {
-    path = dos::program_file(argv0);
-  } else if (dos::exists(kDefaultProgramName)) {
-    path = kDefaultProgramName;  // DOS looks in the current directory first
-  } else {
-    path = dos::program_file(kDefaultProgramName);
-  }
   std::vector<uint8_t> image;
-  if (path.empty() || !read_whole(path, image)) {
+  bool found;
+  if (argv0 != nullptr && *argv0 != '\0') {
+    std::string path = dos::program_file(argv0);
+    found = !path.empty() && read_whole(path, image);
+  } else {
+    // DOS looks in the current directory first; a directory of the name there
+    // is no program file, so PATH is searched next.
+    found = read_whole(kDefaultProgramName, image);
+    if (!found) {
+      image.clear();
+      std::string path = dos::program_file(kDefaultProgramName);
+      found = !path.empty() && read_whole(path, image);
+    }
+  }
+  if (!found) {
     dos::console_print("\nCannot find program file");
     dos::exit_program(0);
   }

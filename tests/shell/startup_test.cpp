@@ -1,7 +1,9 @@
 // Start-up, the command line, the self-check and the video modes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/keyboard.h"
 #include "shell/attributes.h"
@@ -79,6 +81,8 @@ TEST_F(StartupTest, ProgramFileChecks) {
        "\nVerifying program file...\nProgram file altered; aborting..."},
       {"one byte changed", program_image(true), "/P.EXE",
        "\nVerifying program file...\nProgram file altered; aborting..."},
+      {"truncated", program_image(true).substr(0, program_image(true).size() - 1), "/P.EXE",
+       "\nVerifying program file...\nProgram file altered; aborting..."},
       {"stamped", program_image(true), "./P.EXE", kVerified},
   };
   for (Case& c : cases) {
@@ -91,6 +95,60 @@ TEST_F(StartupTest, ProgramFileChecks) {
     EXPECT_EQ(host.console, c.console);
     host.typed_at_wait.clear();
   }
+}
+
+// PATH for one test, given back afterwards.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const char* value) {
+    const char* old = std::getenv("PATH");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("PATH", value, 1);
+  }
+  ~ScopedPath() {
+    if (had_)
+      setenv("PATH", old_.c_str(), 1);
+    else
+      unsetenv("PATH");
+  }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+// A stamped program file that the shell could run from PATH.
+void write_program(platform::TestBackend& host, const char* dos_path) {
+  std::filesystem::permissions(host.write_file(dos_path, program_image(true)),
+                               std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+}
+
+TEST_F(StartupTest, ANameWithoutASlashIsSearchedOnPathPassingADirectoryOfThatName) {
+  host.make_dir("FIRST/KV");
+  write_program(host, "SECOND/KV");
+  ScopedPath path("FIRST:SECOND");
+  host.typed_at_wait = {kQ};
+  EXPECT_EQ(run({}, "KV"), 0);
+  EXPECT_EQ(host.console, kVerified);
+}
+
+TEST_F(StartupTest, ANameWithoutASlashThatIsNotOnPathIsNotFound) {
+  write_program(host, "KV");  // the current directory is not searched
+  ScopedPath path("BIN");
+  EXPECT_EQ(run({}, "KV"), 0);
+  EXPECT_EQ(host.console, "\nVerifying program file...\nCannot find program file");
+}
+
+TEST_F(StartupTest, WithoutAProgramNameADirectoryCalledKavorExeSendsTheSearchToPath) {
+  host.make_dir("WORK/KAVOR.EXE");
+  write_program(host, "BIN/KAVOR.EXE");
+  host.chdir("WORK");
+  ScopedPath path("../BIN");
+  host.typed_at_wait = {kQ};
+  EXPECT_EQ(kavor_main(0, nullptr), 0);
+  EXPECT_EQ(host.console, kVerified);
 }
 
 TEST_F(StartupTest, WithoutAProgramNameKavorExeInTheCurrentDirectoryIsChecked) {
