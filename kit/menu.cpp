@@ -77,16 +77,10 @@ void position_directive(Menu* m, const char* text) {
   m->cur_col = std::min(col, kMenuCols);
 }
 
+// The attribute is the first byte between the brackets once their
+// conversions are done: "@c[%c]" with the byte as argument (0 included), or
+// the byte written literally.
 void attribute_directive(Menu* m, const char* begin, const char* end, va_list* ap) {
-  long len = end - begin;
-  if (len == 2 && begin[0] == '%' && std::strchr("cdiuoxX", begin[1]) != nullptr) {
-    m->attr = va_arg(*ap, int) & 0xFF;  // the byte itself: 0 (black on black) included
-    return;
-  }
-  if (len == 1) {
-    m->attr = static_cast<uint8_t>(begin[0]);
-    return;
-  }
   char out[kExpandSize];
   if (expand(begin, end, ap, out) > 0) m->attr = static_cast<uint8_t>(out[0]);
 }
