@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/testing/test_backend.h"
@@ -75,6 +76,58 @@ TEST_F(DosFiles, NamesResolveWithoutRegardToCase) {
   std::fclose(f);
   EXPECT_EQ(dos::host_path("c:\\dos\\format.com"), host.host("Dos/Format.Com"));
   EXPECT_TRUE(dos::exists("/dos/FORMAT.com"));
+}
+
+// A name that misses as typed is matched by case in every open mode, and
+// opens the existing file rather than making a second one.
+TEST_F(DosFiles, EveryOpenModeFindsTheFileWithoutRegardToCase) {
+  const char* typed = "/dos/FORMAT.com";
+  host.write_file("Dos/Format.Com", "format");
+  std::FILE* r = dos::open_stream(typed, "rb");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(read_stream(r), "format");
+  std::fclose(r);
+
+  std::FILE* u = dos::open_stream(typed, "rb+");
+  ASSERT_NE(u, nullptr);
+  std::fputs("F", u);
+  std::fclose(u);
+  EXPECT_EQ(host.read_file("Dos/Format.Com"), "Format");
+
+  int h = dos::open_read(typed);
+  ASSERT_GE(h, 0);
+  dos::close(h);
+
+  std::FILE* w = dos::open_stream(typed, "wb");
+  ASSERT_NE(w, nullptr);
+  std::fputs("new", w);
+  std::fclose(w);
+  EXPECT_EQ(host.read_file("Dos/Format.Com"), "new");
+  EXPECT_FALSE(std::filesystem::exists(host.host("Dos/FORMAT.com")));
+  EXPECT_FALSE(std::filesystem::exists(host.host("dos")));
+
+  ASSERT_TRUE(dos::set_attributes(typed, dos::kReadOnly));
+  EXPECT_EQ(dos::open_stream(typed, "rb+"), nullptr);  // found, and refused as read-only
+  EXPECT_EQ(dos::open_write(typed), -1);
+  EXPECT_EQ(host.read_file("Dos/Format.Com"), "new");
+}
+
+// A name that exists as typed is opened as typed, even where another entry
+// matches it by case and comes first in byte order.
+TEST_F(DosFiles, AnExactNameWinsOverAnEarlierMatchByCase) {
+  host.write_file("Data/a.txt", "lower");
+  host.write_file("Data/A.TXT", "upper");
+  host.write_file("DATA/A.TXT", "other directory");
+  for (const char* mode : {"rb", "rb+"}) {
+    std::FILE* f = dos::open_stream("/Data/a.txt", mode);
+    ASSERT_NE(f, nullptr) << mode;
+    EXPECT_EQ(read_stream(f), "lower") << mode;
+    std::fclose(f);
+  }
+  std::FILE* f = dos::open_stream("/data/a.txt", "rb");  // "DATA" < "Data"
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(read_stream(f), "other directory");
+  std::fclose(f);
 }
 
 TEST_F(DosFiles, ExactNameFirstThenFirstMatchInByteOrder) {

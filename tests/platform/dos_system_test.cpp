@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/lp_printer.h"
 #include "platform/testing/test_backend.h"
 
@@ -174,6 +175,26 @@ TEST_F(DosSystem, InterpreterIsComspecGivenMinusCAndTheQuotedPath) {
   EXPECT_TRUE(dos::run_command("\\IT'S.EXE A  B > out "));
   EXPECT_EQ(host.read_file("args"), "[-c]\n['" + host.root() + "/it'\\''s.exe' A  B > out ]\n");
   EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
+}
+
+// Whatever bytes the checked file's name holds, the shell runs that file and
+// nothing else: no expansion, no second command, no option.
+TEST_F(DosSystem, HostileNamesAreRunAsTheFileTheyName) {
+  const std::string out = host.host("ran");
+  host.make_dir("my dir");
+  host.chdir("my dir");
+  ScopedEnv comspec("COMSPEC", std::nullopt);
+  for (const char* name :
+       {"a$HOME.exe", "b`>hacked`.exe", "c$(>hacked).exe", "d\"q\".exe", "-e.exe", "f;>hacked",
+        "g|h&.exe", "i*?.exe", "j'\\''k.exe", "l\nm.exe"}) {
+    SCOPED_TRACE(name);
+    const std::string dos = std::string("my dir/") + name;
+    script(dos, "echo \"$0\" \"$@\" > '" + out + "'");
+    ASSERT_TRUE(dos::run_command((std::string(name) + " 1").c_str()));
+    EXPECT_EQ(host.read_file("ran"), host.host(dos) + " 1\n");
+    EXPECT_FALSE(dos::exists("/my dir/hacked"));
+    ::unlink(host.host(dos).c_str());
+  }
 }
 
 TEST_F(DosSystem, ComspecInDosFormIsTakenThroughTheDrive) {

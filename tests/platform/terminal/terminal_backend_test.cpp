@@ -138,6 +138,28 @@ TEST(TerminalBackend, KeysAreDecodedFromTheTerminal) {
   expect_cooked(run);
 }
 
+// An ESC with nothing after it is the ESC key once the time-out has passed;
+// the test for a waiting key sees a typed key without taking it.
+TEST(TerminalBackend, LoneEscAndTheTestForAWaitingKey) {
+  PtyRun run = run_on_pty(
+      [] {
+        auto host = terminal::make_terminal_backend();
+        platform::install(host.get());
+        bios::poke(0, 0, '?', 0x07);
+        int seen = 0;
+        for (int i = 0; i < 2000 && !bios::key_ready(); ++i) usleep(1000);
+        if (bios::key_ready()) ++seen;
+        if (bios::key_ready()) ++seen;  // still there
+        uint16_t first = bios::key_wait();
+        uint16_t esc = bios::key_wait();
+        bool right = seen == 2 && first == 0x1E61 && esc == keys::kEsc && !bios::key_ready();
+        platform::backend().exit_program(right ? 0 : 1);
+      },
+      "a\x1b");
+  EXPECT_EQ(run.exit_code, 0);
+  expect_cooked(run);
+}
+
 TEST(TerminalBackend, SuspendGivesTheTerminalBackForAChildProgram) {
   PtyRun run = run_on_pty([] {
     auto host = terminal::make_terminal_backend();
