@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -128,13 +129,13 @@ KAVOR_FOLD_TARGET uint16_t xmodem_fold_bytes(uint16_t state, const uint8_t* d, s
   return xmodem_table_bytes(xmodem_table_bytes(0, bytes, 16), d, count);
 }
 
-// Detection runs first: this initialiser may run before the library's own.
+// The processor's own answer (CPUID leaf 1, ECX: bit 1 carry-less multiply,
+// bit 9 SSSE3); no run-time library is asked.
 const bool can_fold = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  return (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
 }();
-#else
-constexpr bool can_fold = false;
 #endif
 
 bool tables_only = false;

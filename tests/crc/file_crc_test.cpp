@@ -12,14 +12,21 @@
 namespace {
 
 // The definition, literally: 256-byte blocks, the sample offset carried over
-// each block boundary, every sampled byte shifted in bit by bit.
+// each block boundary, every sampled bit shifted in, most significant first,
+// with 0x1021 added when bit 15 leaves the register.
 uint16_t reference_crc(const std::string& bytes, int speed) {
   uint16_t reg = 0;
   long next = speed - 1;
   for (size_t block = 0; block < bytes.size(); block += 256) {
     const long length = static_cast<long>(std::min<size_t>(256, bytes.size() - block));
-    for (; next < length; next += speed)
-      reg = crc_add_byte(reg, static_cast<uint8_t>(bytes[block + next]));
+    for (; next < length; next += speed) {
+      const auto byte = static_cast<uint8_t>(bytes[block + static_cast<size_t>(next)]);
+      for (int bit = 7; bit >= 0; --bit) {
+        const bool top = (reg & 0x8000) != 0;
+        reg = static_cast<uint16_t>(reg << 1 | ((byte >> bit) & 1));
+        if (top) reg ^= 0x1021;
+      }
+    }
     next -= 256;
   }
   return reg;
@@ -81,11 +88,24 @@ TEST_F(FileCrcTest, WorkedValues) {
     EXPECT_EQ(crc_of(c.contents, c.speed), c.crc) << c.contents << " at speed " << c.speed;
 }
 
-TEST_F(FileCrcTest, EqualsTheDefinitionAcrossBlockBoundaries) {
-  // 257 at 5 and 600 at 7 cross DOS's 256-byte blocks; the others cross
-  // multiples of 256 and this program's own larger blocks.
-  const size_t lengths[] = {1,   2,    3,     15,     16,     17,     255,    256,    257,   512,
-                            600, 4096, 65536, 262143, 262144, 262145, 524288, 524291, 786433};
+// Both forms, the tables alone and the carry-less folding (where the
+// processor has it), against the definition.
+class FileCrcFormTest : public FileCrcTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FileCrcTest::SetUp();
+    crc_tables_only(GetParam());
+  }
+  void TearDown() override { crc_tables_only(false); }
+};
+
+TEST_P(FileCrcFormTest, EqualsTheDefinitionAcrossBlockBoundaries) {
+  // 257 at 5 and 600 at 7 cross DOS's 256-byte blocks; 130 to 273 at speed
+  // 1 end the folding in each of its steps (128-byte lanes, 16-byte steps,
+  // the last bytes); the longest cross this program's own 1 MiB reads.
+  const size_t lengths[] = {1,    2,     3,      15,      16,      17,      130,    145,
+                            146,  255,   256,    257,     258,     273,     512,    600,
+                            4096, 65536, 262145, 1048575, 1048576, 1048577, 2097157};
   unsigned seed = 1;
   for (size_t length : lengths) {
     const std::string bytes = random_bytes(length, seed++);
@@ -94,6 +114,9 @@ TEST_F(FileCrcTest, EqualsTheDefinitionAcrossBlockBoundaries) {
           << length << " bytes at speed " << speed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, FileCrcFormTest, ::testing::Values(false, true),
+                         [](const auto& form) { return form.param ? "TablesOnly" : "Fastest"; });
 
 TEST_F(FileCrcTest, SamplesOnlyTheBytesOfTheUnbrokenPhase) {
   // 257 bytes at speed 5: offsets 4..254, nothing of the second block.
