@@ -22,45 +22,56 @@ void unlock_Draw() {
 }
 }  // namespace
 
-void slide_Open() {
-  button_shift = 0;
-  area_Clear(11, 19, 15, 32);
-  button_shift = 2;
-  unlock_Draw();
-  for (button_shift = 4; button_shift <= 42; button_shift += 2) {
-    area_Clear(11, button_shift + 17, 15, button_shift + 35);
-    bracket_Draw(button_shift + 32);
-    if (button_shift == 4) {
+void slide_OpenStep(int shift) {
+  button_shift = shift;
+  if (shift == 0) {
+    area_Clear(11, 19, 15, 32);
+    return;
+  }
+  if (shift == kSlideEnd) {
+    // Close the upper and the lower box at the right.
+    frame_Put(76, 10, 1, box::kBottomRight);
+    frame_Put(76, 16, 1, box::kTopRight);
+    area_Clear(11, 61, 15, 78);
+  } else if (shift >= 4) {
+    area_Clear(11, shift + 17, 15, shift + 35);
+    bracket_Draw(shift + 32);
+    if (shift == 4) {
       frame_Put(35, 10, 1, box::kBottomLeft);
       frame_Put(35, 16, 1, box::kTopLeft);
     }
-    unlock_Draw();
   }
-  // button_shift is 44 now: close the upper and the lower box at the right.
-  frame_Put(76, 10, 1, box::kBottomRight);
-  frame_Put(76, 16, 1, box::kTopRight);
-  area_Clear(11, 61, 15, 78);
   unlock_Draw();
 }
 
-void slide_Close() {
-  button_shift = 44;
-  area_Clear(9, 36, 9, 75);
-  area_Clear(17, 36, 17, 75);
-  area_Clear(11, 63, 15, 77);
-  for (button_shift = 42; button_shift >= 4; button_shift -= 2) {
-    area_Clear(11, button_shift + 21, 15, button_shift + 33);
-    bracket_Draw(button_shift + 32);
-    area_Clear(10, button_shift + 35, 16, button_shift + 36);
-    if (button_shift == 40) frame_Column(76, 10, 16);
-    unlock_Draw();
+void slide_CloseStep(int shift) {
+  button_shift = shift;
+  if (shift == kSlideEnd) {
+    // The dialog's fields and its copy of the button go.
+    area_Clear(9, 36, 9, 75);
+    area_Clear(17, 36, 17, 75);
+    area_Clear(11, 63, 15, 77);
+    return;
   }
-  button_shift = 2;
-  area_Clear(10, 36, 16, 38);
-  area_Clear(11, 23, 15, 35);
-  frame_Column(35, 10, 16);
+  if (shift >= 4) {
+    area_Clear(11, shift + 21, 15, shift + 33);
+    bracket_Draw(shift + 32);
+    area_Clear(10, shift + 35, 16, shift + 36);
+    if (shift == 40) frame_Column(76, 10, 16);
+  } else if (shift == 2) {
+    area_Clear(10, 36, 16, 38);
+    area_Clear(11, 23, 15, 35);
+    frame_Column(35, 10, 16);
+  } else {
+    area_Clear(11, 21, 15, 34);
+  }
   unlock_Draw();
-  button_shift = 0;
-  area_Clear(11, 21, 15, 34);
-  unlock_Draw();
+}
+
+void slide_Open() {
+  for (int shift = 0; shift <= kSlideEnd; shift += 2) slide_OpenStep(shift);
+}
+
+void slide_Close() {
+  for (int shift = kSlideEnd; shift >= 0; shift -= 2) slide_CloseStep(shift);
 }
