@@ -2,6 +2,7 @@
 // waits for a key: render_test.sh checks the glyphs, colours and blink in
 // tmux, and that the terminal is given back afterwards. The key "x" ends
 // through exit_program, any other by returning from main.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,12 +56,20 @@ int console_mode() {
   return status == 0 ? 0 : 1;
 }
 
+// A real fault, not a signal sent: a write to a page that may only be read
+// (which the sanitizers leave to the signal handlers).
+void crash() {
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) std::abort();
+  *static_cast<volatile char*>(page) = 1;
+}
+
 }  // namespace
 
 // Without arguments: the pattern, a key, the end (RENDER_DEMO_PIDFILE names
 // a file for the process id, for the signal tests). "child": after the first
 // key a program runs on the normal screen, then the pattern comes back for a
-// second key.
+// second key. "crash": the key is followed by a fault.
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "console") return console_mode();
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
   platform::backend().console_write(bios::get_video_mode() == 7 ? "7\n" : "3\n");
   draw_pattern();
   uint16_t key = bios::key_wait();
+  if (mode == "crash") crash();
   if (mode == "child") {
     platform::backend().suspend();
     std::system("echo CHILD-RAN; sleep 1");
