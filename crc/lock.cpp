@@ -55,17 +55,12 @@ void run_lock_button(int button, int box_variant, FileAction action) {
   if (enter_file_or_dir(box_variant) != 0 && name[0] != ' ') {
     str_CutAtBlank(name);
     int last = path_ToSlash(name);
-    if (name[last] != '/') {
-      action(name);
-    } else {
-      // The walk may lengthen the name (a leading "/"); a name that no longer
-      // fits the box's 40 columns is given back as it was typed.
-      char typed[kNameBuffer];
-      std::memcpy(typed, name, sizeof typed);
+    // A final "/" names a directory; the walk leaves its rooted form in the
+    // name when that still fits the box.
+    if (name[last] == '/')
       walk_tree(name, action);
-      if (std::strlen(name) > static_cast<size_t>(kNameLength))
-        std::memcpy(name, typed, sizeof typed);
-    }
+    else
+      action(name);
     str_PadTo(name, kNameLength);
     msg_End();
   }

@@ -135,6 +135,21 @@ TEST_F(LockButton, ADirectoryWithoutDriveOrSeparatorIsTakenFromTheRoot) {
   EXPECT_EQ(std::string(settings.lock_name), padded("/TOOLS/"));
 }
 
+// Rooted, the name would be 41 characters: it is walked from the root but
+// stays in the box as typed.
+TEST_F(LockButton, AFullRelativeDirectoryNameStaysAsTyped) {
+  const std::string dir = "TOOLS/" + std::string(33, 'D') + "/";
+  ASSERT_EQ(dir.size(), 40u);
+  host.write_file(dir + "X.EXE", "x");
+  std::string typed = dir;
+  for (char& c : typed)
+    if (c == '/') c = '\\';
+  host.type_text(typed + "\n");
+  lock_button();
+  EXPECT_TRUE(locked(("/" + dir + "X.EXE").c_str()));
+  EXPECT_EQ(std::string(settings.lock_name), dir);
+}
+
 TEST_F(LockButton, AMissingFileIsAFileError) {
   host.type_text("C:\\TOOLS\\NONE.EXE\n");
   lock_button();
