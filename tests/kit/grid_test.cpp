@@ -11,37 +11,44 @@
 
 namespace {
 
-// Arrows are grid moves, Tab and Backspace field order, ESC ends the editor
-// with the number of the field it stands in, 'x' is typed into the field.
+constexpr uint16_t kShiftTab = 0x0F00;
+
+// As the extensions editor's key function: arrows are grid moves, Tab and
+// Shift-Tab field order, ESC ends the editor with the number of the field it
+// stands in; then the kit's edit keys and page keys; a printable character
+// is put into the field and the editing position moves on.
 void grid_key(kit::Sed* sed) {
-  switch (bios::key_wait()) {
+  uint16_t key = bios::key_wait();
+  switch (key) {
     case keys::kUp:
       kit::sed_UpField(sed);
-      break;
+      return;
     case keys::kDown:
       kit::sed_DownField(sed);
-      break;
+      return;
     case keys::kLeft:
       kit::sed_LeftField(sed);
-      break;
+      return;
     case keys::kRight:
       kit::sed_RightField(sed);
-      break;
+      return;
     case keys::kTab:
       kit::sed_IncField(sed);
-      break;
-    case keys::kBackspace:
+      return;
+    case kShiftTab:
       kit::sed_DecField(sed);
-      break;
+      return;
     case keys::kEsc:
       kit::sed_SetExit(sed, kit::sed_GetFieldNo(sed));
-      break;
-    case 0x2D78:  // 'x'
-      kit::sed_PutChar(sed, 'x');
-      kit::sed_IncChar(sed);
-      break;
+      return;
     default:
       break;
+  }
+  if (kit::sed_EditKey(sed, key) || kit::sed_PageKey(sed, key)) return;
+  uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+  if (ch >= 32 && ch <= 126) {
+    kit::sed_PutChar(sed, ch);
+    kit::sed_IncChar(sed);
   }
 }
 
@@ -107,19 +114,16 @@ TEST(GridMoves, TwentyFourFieldGrid) {
                                      {8, kLeft, 8},    // first column: no wrap to field 7
                                      {7, kRight, 7},   // last column: no wrap to field 8
                                      {23, kTab, 0},    // field order wraps
-                                     {0, kBackspace, 23},
+                                     {0, kShiftTab, 23},
                                      {7, kTab, 8},
                                  });
 }
 
 TEST(GridMoves, OneField) {
   using namespace keys;
-  check_moves({{1, 17}}, {{0, kUp, 0},
-                          {0, kDown, 0},
-                          {0, kLeft, 0},
-                          {0, kRight, 0},
-                          {0, kTab, 0},
-                          {0, kBackspace, 0}});
+  check_moves(
+      {{1, 17}},
+      {{0, kUp, 0}, {0, kDown, 0}, {0, kLeft, 0}, {0, kRight, 0}, {0, kTab, 0}, {0, kShiftTab, 0}});
 }
 
 TEST(GridMoves, TwoFieldsOneAboveTheOther) {
@@ -141,6 +145,23 @@ TEST(GridMoves, TypingThreeCharactersInTheLastFieldOfARowGoesToTheNextRow) {
   tb.type(keys::kEsc);
   EXPECT_EQ(kit::sed_Go(g.sed), 8);
   EXPECT_EQ(g.texts[7], "xxx");
+}
+
+// A key function of the program's own hands the edit and page keys to the
+// kit: Backspace on a field's first character does nothing, Backspace and
+// End work inside the field, PgDn goes a page on (here: the last field).
+TEST(GridMoves, EditAndPageKeysFromAKeyFunction) {
+  using namespace keys;
+  platform::TestBackend tb;
+  Grid g(extension_cells());
+  kit::sed_GotoField(g.sed, 8);
+  tb.type_text("abc");  // the third character moves on to field 9
+  tb.type({kBackspace, kLeft, kEnd, kBackspace, kHome, kDel});
+  tb.type_text("E");
+  tb.type({kPgDn, kEsc});
+  EXPECT_EQ(kit::sed_Go(g.sed), 23);
+  EXPECT_EQ(g.texts[8], "E  ");
+  EXPECT_EQ(g.texts[9], "   ");
 }
 
 TEST(GridMoves, TypingPastTheLastFieldGoesToTheFirst) {
