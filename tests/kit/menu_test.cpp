@@ -287,6 +287,31 @@ TEST(MenuPicture, NameBoxCellByCell) {
   EXPECT_EQ(std::string(name, 13), "C:\\UTIL\\X.COM");
 }
 
+TEST(MenuPicture, FieldEndingInTheLastColumnKeepsEveryCell) {
+  platform::TestBackend tb;
+  char text[41];
+  std::memset(text, '-', 40);
+  text[40] = '\0';
+  kit::Menu* m = kit::menu_Open();
+  kit::menu_Printf(m, "@p[0, 40]@f[%s]", std::string(40, '#').c_str(), text, &kit::string_funcs);
+  kit::Sed* s = kit::sed_Open(m);
+  kit::md_SetPosition(s, 24, 0);
+  kit::md_Repaint(s);
+  tb.type(keys::kEnd);
+  EXPECT_THROW(kit::sed_Go(s), platform::KeyboardExhausted);
+  EXPECT_EQ(bios::video().cursor_row, 24);
+  EXPECT_EQ(bios::video().cursor_col, 79);
+  tb.type(keys::kEnd);
+  tb.type_text("z");
+  tb.type(keys::kEsc);
+  EXPECT_EQ(kit::sed_Go(s), 0);
+  EXPECT_EQ(chars_at(24, 40, 40), std::string(39, '-') + "z");
+  EXPECT_EQ(bios::video().cursor_col, 40);  // typing past the end: the field's start again
+  EXPECT_EQ(std::string(text), std::string(39, '-') + "z");
+  kit::menu_Close(m);
+  kit::sed_Close(s);
+}
+
 TEST(MenuPicture, FieldIsCutAtTheMenusEdge) {
   platform::TestBackend tb;
   char text[] = "ABCDE";
