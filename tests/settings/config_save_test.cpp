@@ -65,6 +65,24 @@ TEST_F(ConfigSave, ASecondSaveRewritesTheReadOnlyFileWithTheCurrentSettings) {
   EXPECT_TRUE(saved_read_only());
 }
 
+// What one run saves is what the next start in that directory loads.
+TEST_F(ConfigSave, TheNextStartLoadsWhatWasSaved) {
+  std::memcpy(settings.source_path, "C:\\DOS", 6);
+  std::memcpy(settings.archive_name, "D:/SAFE.CHK", 11);
+  settings.crc_speed = 9;
+  std::strcpy(settings.extensions[5], "OV?");
+  ASSERT_EQ(save_configuration(), 1);
+  const Settings saved = settings;
+
+  set_default_settings();
+  load_configuration();
+  EXPECT_EQ(std::string(settings.source_path), padded("C:/DOS", 40));
+  EXPECT_EQ(std::string(settings.archive_name), std::string(saved.archive_name));
+  EXPECT_EQ(settings.crc_speed, 9);
+  for (int i = 0; i < kExtensionCount; ++i)
+    EXPECT_EQ(std::string(settings.extensions[i]), std::string(saved.extensions[i])) << i;
+}
+
 TEST_F(ConfigSave, TheLastExtensionEntryIsAlwaysStoredBlank) {
   std::strcpy(settings.extensions[kExtensionCount - 1], "ZZZ");
   ASSERT_EQ(save_configuration(), 1);
