@@ -5,6 +5,11 @@ source "$E2E_LIB"
 
 # Short paths, so that each Verify line fits on one row of the window.
 work=$(mktemp -d /tmp/kvXXXXXX)
+cleanup() {
+  e2e_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
 tree="$work/t"
 mkdir -p "$tree/DOS"
 printf 'first program file\n' >"$tree/A.COM"
@@ -17,7 +22,7 @@ printf '%-40s%-40s\x05%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
 chmod a-w "$work/kavor.cfg"
 
 e2e_start "$work" "$BUILD_DIR/kavor"
-trap 'e2e_stop; rm -rf "$work"' EXIT
+trap cleanup EXIT # e2e_start put its own in place
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 
 # Count of lines showing TEXT on the pane.

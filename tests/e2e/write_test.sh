@@ -6,7 +6,11 @@
 source "$E2E_LIB"
 
 work=$(mktemp -d /tmp/kwXXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
+cleanup() {
+  e2e_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
 tree="$work/t"
 mkdir -p "$tree/DOS"
 printf '123456789' >"$tree/A.COM"      # 0xBEEF at speed 1
@@ -20,6 +24,7 @@ printf '%-40s%-40s\x01%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
 chmod a-w "$work/kavor.cfg"
 
 e2e_start "$work" "$BUILD_DIR/kavor"
+trap cleanup EXIT # e2e_start put its own in place
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 
 e2e_keys w
