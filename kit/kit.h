@@ -55,10 +55,11 @@ struct FieldFuncs {
 // state, typing past a field's end moving to the next field (the last to the
 // first), PgUp / PgDn as page moves, ESC ending the editor with 0. Field moves
 // land on the target's first character (Left on the previous field's last);
-// with one field the target is that field itself. Copy-in stops the program with "Error in
-// field_SetString:  string too short." (exit code 5) when the bound buffer holds fewer characters
-// than the field has '#' cells; copy-out writes exactly that many back. A field bound to no buffer
-// (null) holds no data.
+// with one field the target is that field itself.
+// Copy-in stops the program with "Error in field_SetString:  string too
+// short." (exit code 5) when the bound buffer holds fewer characters than the
+// field has '#' cells; copy-out writes exactly that many back. A field bound
+// to no buffer (null) holds no data.
 extern const FieldFuncs string_funcs;
 
 Menu* menu_Open();
