@@ -131,22 +131,28 @@ class Alert : public testing::Test {
 };
 
 TEST_F(Alert, ClosingClearsTheBoxAreaAndRedrawsTheButtonsWithTheCallerPressed) {
-  panel_Button(3, kPressed);
-  hint_Show(" Push ESC to abort. ");
-  bios::Cell before[bios::kRows][bios::kCols];
-  for (int row = 0; row < bios::kRows; ++row)
-    for (int col = 0; col < bios::kCols; ++col) before[row][col] = bios::peek(row, col);
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "mono" : "colour");
+    mono_attributes = mono;
+    main_Draw();
+    msg_Clear();
+    panel_Button(3, kPressed);
+    hint_Show(" Push ESC to abort. ");
+    bios::Cell before[bios::kRows][bios::kCols];
+    for (int row = 0; row < bios::kRows; ++row)
+      for (int col = 0; col < bios::kCols; ++col) before[row][col] = bios::peek(row, col);
 
-  host.type_text("c");
-  handle_alert("/A.COM", 1, 3, nullptr);
+    host.type_text("c");
+    handle_alert("/A.COM", 1, 3, nullptr);
 
-  for (int row = 0; row < bios::kRows; ++row) {
-    for (int col = 0; col < bios::kCols; ++col) {
-      bios::Cell want = before[row][col];
-      // The box area comes back white on black where no button is drawn.
-      const bool in_box = row >= 8 && row <= 19 && col >= 2 && col <= 33;
-      if (in_box && want.ch == ' ' && (want.attr == 0x00 || want.attr == 0x07)) want.attr = 0x07;
-      EXPECT_EQ(bios::peek(row, col), want) << "row " << row << " col " << col;
+    for (int row = 0; row < bios::kRows; ++row) {
+      for (int col = 0; col < bios::kCols; ++col) {
+        bios::Cell want = before[row][col];
+        // The box area comes back white on black where no button is drawn.
+        const bool in_box = row >= 8 && row <= 19 && col >= 2 && col <= 33;
+        if (in_box && want.ch == ' ' && (want.attr == 0x00 || want.attr == 0x07)) want.attr = 0x07;
+        EXPECT_EQ(bios::peek(row, col), want) << "row " << row << " col " << col;
+      }
     }
   }
 }
