@@ -151,8 +151,8 @@ std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
   if (!suspended_) tty::enter_raw();
   // A walk tests for a key between every two files: a look at the terminal
   // every few milliseconds is as quick for the user and spares a system call
-  // per file.
-  if (!wait && !decoder_.has_key()) {
+  // per file. A flush (consume) always looks, so it drops every key typed.
+  if (!wait && !consume && !decoder_.has_key()) {
     const int64_t now = now_ms();
     if (now - last_input_check_ms_ < kIdleCheckMs) return std::nullopt;
     last_input_check_ms_ = now;

@@ -29,6 +29,10 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The pseudo-terminal's master side while run_on_pty runs: the program may
+// type on it itself, to time a key exactly.
+int g_master = -1;
+
 // Runs `program` in a child process whose standard input and output are an
 // 80 x 25 pseudo-terminal; `keys` are typed once it reads in raw mode.
 PtyRun run_on_pty(const std::function<void()>& program, const std::string& keys = "") {
@@ -41,6 +45,7 @@ PtyRun run_on_pty(const std::function<void()>& program, const std::string& keys 
   EXPECT_GE(slave, 0);
   winsize size{25, 80, 0, 0};
   ioctl(master, TIOCSWINSZ, &size);
+  g_master = master;
   pid_t pid = fork();
   if (pid == 0) {
     dup2(slave, 0);
@@ -158,6 +163,23 @@ TEST(TerminalBackend, LoneEscAndTheTestForAWaitingKey) {
       "a\x1b");
   EXPECT_EQ(run.exit_code, 0);
   expect_cooked(run);
+}
+
+// A key typed just after a test for a waiting key found none is still
+// dropped by a flush that follows at once.
+TEST(TerminalBackend, FlushDropsAKeyTypedJustAfterATest) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend();
+    platform::install(host.get());
+    bios::poke(0, 0, '?', 0x07);
+    bool early = bios::key_ready();
+    if (write(g_master, "a", 1) != 1) platform::backend().exit_program(2);
+    usleep(1500);  // the byte crosses the pseudo-terminal
+    bios::key_flush();
+    usleep(10000);
+    platform::backend().exit_program(!early && !bios::key_ready() ? 0 : 1);
+  });
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(TerminalBackend, SuspendGivesTheTerminalBackForAChildProgram) {
