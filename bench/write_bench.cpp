@@ -5,6 +5,7 @@
 // Usage: write_bench [--files=N] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ namespace {
 
 int file_count = 20000;
 std::string tree;  // host path of the tree
+platform::TestBackend* drive = nullptr;
 
 // 100 directories; files of 512 bytes to 16 KiB, half .EXE, half .COM.
 void make_tree(platform::TestBackend& host) {
@@ -50,8 +52,12 @@ void BM_Write(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(settings.source_path, "/TREE", 5);
     write_archive();
-    if (aborted) state.SkipWithError("Write aborted");
   }
+  // write_archive ends with msg_End, which clears `aborted`: the Archive
+  // itself shows whether every file got its record.
+  const std::string archive = drive->read_file("CRC.CHK");
+  if (std::count(archive.begin(), archive.end(), '\n') != file_count)
+    state.SkipWithError("Write did not record every file");
   state.SetItemsProcessed(state.iterations() * file_count);
 }
 
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--files=", 8) == 0) file_count = std::atoi(argv[i] + 8);
   benchmark::Initialize(&argc, argv);
   platform::TestBackend host;  // real files below a temporary drive root
+  drive = &host;
   set_default_settings();
   reset_program_state();
   make_tree(host);
