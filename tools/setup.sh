@@ -10,6 +10,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q "${missing[@]}" </dev/null
+# Through env: sudo would drop an exported DEBIAN_FRONTEND, and a question
+# of a package's set-up would then wait for an answer that never comes.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -q)
+"${apt[@]}" update </dev/null
+"${apt[@]}" install -y "${missing[@]}" </dev/null
