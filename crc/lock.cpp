@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kTopRow = 9;        // the message window's first row
 constexpr int kFirstColumn = 36;  // msg_col at the start of a line
-constexpr int kLineLength = 40;   // characters of a continuation line
+constexpr int kLastColumn = 75;
+constexpr int kLineLength = 40;  // characters of a continuation line
 
 // How many times the message window went on to a new line while printing
 // `length` characters with `room` cells left on the current line.
@@ -30,7 +31,7 @@ int wrapped_lines(int length, int room) {
 void report_attribute_change(const char* verb, const char* done, bool (*change)(const char*),
                              const char* path) {
   msg_Print(verb);
-  const int room = 75 - msg_col;
+  const int room = kLastColumn - msg_col;
   msg_Print(path);
   if (!change(path)) {
     msg_Print("\n        ***** File error *****");
