@@ -2,10 +2,9 @@
 // CRC of now; a changed file raises the alert.
 #include "crc/verify.h"
 
-#include <cstring>
-
 #include "crc/archive.h"
 #include "crc/file_crc.h"
+#include "crc/status_word.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "shell/message.h"
@@ -21,29 +20,6 @@ struct ArchiveCloser {
   std::FILE* archive;
   ~ArchiveCloser() { std::fclose(archive); }
 };
-
-// How many times the message window wrapped while printing the path after
-// the verb: a line holds 39 characters after a line feed (columns 37-75), a
-// continuation line 40. The verb leaves 27 columns for the path.
-int wrapped_lines(const char* path) {
-  constexpr int kFirstLineRoom = 39 - 12;
-  constexpr int kLineRoom = 40;
-  const int length = static_cast<int>(std::strlen(path));
-  return length <= kFirstLineRoom ? 0 : 1 + (length - kFirstLineRoom - 1) / kLineRoom;
-}
-
-// The status word goes over "Verifying" at the start of the verb's line,
-// also when a long path went on to the next line; the cursor then goes back
-// to the end of the path, so nothing printed later covers the path.
-void show_status(const char* status, const char* path) {
-  const int end_row = msg_row;
-  const int end_col = msg_col;
-  msg_row = end_row - wrapped_lines(path);
-  msg_col = 36;
-  msg_Print(status);
-  msg_row = end_row;
-  msg_col = end_col;
-}
 
 // ESC waiting between records stops Verify; any other key is dropped.
 bool escape_pushed() {

@@ -7,6 +7,7 @@
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
+#include "crc/status_word.h"
 #include "crc/walk.h"
 #include "platform/dos_files.h"
 #include "settings/settings.h"
@@ -27,29 +28,6 @@ std::FILE* write_stream = nullptr;
 // The Archive's reader splits records on these.
 bool holds_white_space(const char* path) {
   return std::strpbrk(path, " \t\n\r\v\f") != nullptr;
-}
-
-// Lines the message window added while printing the path after the verb: a
-// line after a line feed holds 39 characters, the verb takes 12 of them, a
-// continuation line holds 40.
-int wrapped_lines(const char* path) {
-  constexpr int kFirstLineRoom = 39 - 12;
-  constexpr int kLineRoom = 40;
-  const int length = static_cast<int>(std::strlen(path));
-  return length <= kFirstLineRoom ? 0 : 1 + (length - kFirstLineRoom - 1) / kLineRoom;
-}
-
-// " - Done -" goes over "Analysing" at the start of the verb's line, also
-// when a long path went on to the next line; the cursor then goes back to
-// the end of the path.
-void show_done(const char* path) {
-  const int end_row = msg_row;
-  const int end_col = msg_col;
-  msg_row = end_row - wrapped_lines(path);
-  msg_col = 36;
-  msg_Print(" - Done -");
-  msg_row = end_row;
-  msg_col = end_col;
 }
 
 // "/COMMAND.COM", with the Source Path's drive in front when it has one.
@@ -78,7 +56,7 @@ void write_file_record(const char* path) {
     msg_Print("\n    ***** Error reading file *****");
     return;
   }
-  show_done(path);
+  show_status(" - Done -", path);
   if (!archive_append_record(write_stream, path, crc)) {
     msg_Print("\n    ***** Error writing file *****");
     aborted = true;
