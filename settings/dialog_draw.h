@@ -39,9 +39,9 @@ inline const char* run_Text(char* out, int count, uint8_t ch) {
   return out;
 }
 
-// A name buffer exactly as long as its 40-column field: blank-filled when
-// shorter, and ended at the field's width when a walk has lengthened it, so
-// that what the field copies back is the whole text.
+// A name buffer exactly as long as its field, as the kit requires: blank-
+// filled when an operation left it shorter, and ended at the field's width
+// should it hold more, so that what the field copies back is the whole text.
 inline void name_Fit(char* name, int width) {
   const size_t length = std::strlen(name);
   if (length < static_cast<size_t>(width))

@@ -124,6 +124,21 @@ TEST_F(NameBox, AFullFortyCharacterNameIsKeptWhole) {
   EXPECT_EQ(std::string(settings.program_name), name);
 }
 
+// A name left shorter than the field (or longer) still opens: the box
+// fits it to 40 characters first, where the kit would stop the program.
+TEST_F(NameBox, ANameOfAnyLengthIsFittedToTheField) {
+  std::strcpy(settings.program_name, "X.EXE");
+  host.type(keys::kEnter);
+  EXPECT_EQ(enter_program_name(), 1);
+  EXPECT_EQ(std::string(settings.program_name), padded("X.EXE"));
+
+  std::memset(settings.lock_name, 'L', kNameBuffer - 1);
+  settings.lock_name[kNameBuffer - 1] = '\0';
+  host.type(keys::kEnter);
+  EXPECT_EQ(enter_file_or_dir(kLock), 1);
+  EXPECT_EQ(std::string(settings.lock_name), repeat(40, 'L'));
+}
+
 TEST_F(NameBox, UpAndDownStayInTheOneField) {
   host.type({keys::kDown, keys::kUp});
   host.type_text("X\n");

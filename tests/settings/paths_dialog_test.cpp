@@ -245,6 +245,14 @@ TEST_F(PathsDialog, AFailedSaveGivesMinusOneEvenAfterEsc) {
   EXPECT_EQ(button_shift, 0);
 }
 
+// A walk leaves the Source Path in its rooted form, unpadded.
+TEST_F(PathsDialog, AShortSourcePathIsShownAndKeptAt40) {
+  std::strcpy(settings.source_path, "/TOOLS/");
+  host.type_text("\n\nn\n");
+  EXPECT_EQ(run_paths_dialog(kPaths), 2);
+  EXPECT_EQ(std::string(settings.source_path), padded("/TOOLS/"));
+}
+
 TEST_F(PathsDialog, SampleVariantAsksNothingAndGivesSlashNames) {
   host.type_text("C:\\BAD\\X.EXE\nC:\\GOOD\\X.EXE\n");
   EXPECT_EQ(run_paths_dialog(kSample), 2);
