@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kit/kit_internal.h"
-#include "platform/backend.h"
+#include "platform/dos_system.h"
 #include "platform/keyboard.h"
 
 namespace kit {
@@ -25,8 +25,8 @@ void field_SetString(Sed* sed, int field) {
   Field& f = sed->menu->fields[field];
   if (f.buffer == nullptr || f.edit_count == 0) return;  // a field without data
   if (!holds(f.buffer, f.edit_count)) {
-    platform::backend().console_write("Error in field_SetString:  string too short.\n");
-    platform::backend().exit_program(kShortBufferExit);
+    dos::console_printf("Error in %s.\n", "field_SetString:  string too short");
+    dos::exit_program(kShortBufferExit);
   }
   std::memcpy(f.text, f.buffer, static_cast<size_t>(f.edit_count));
 }
