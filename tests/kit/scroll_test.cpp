@@ -118,6 +118,14 @@ TEST_F(ScrollTest, StartFieldBelowTheWindowScrollsItIntoView) {
   EXPECT_EQ(g_entered, std::vector<int>{12});  // fentry when the editor starts
 }
 
+TEST_F(ScrollTest, StartFieldOutsideTheMenuIsIgnored) {
+  kit::sed_GotoField(sed, 18);
+  kit::sed_GotoField(sed, -1);
+  expect_window(0, 0);
+  tb.type(keys::kEnter);
+  EXPECT_EQ(kit::sed_Go(sed), 1);
+}
+
 TEST_F(ScrollTest, MovingDownPastTheWindowScrollsOneRowAtATime) {
   for (int i = 0; i < 8; ++i) tb.type(keys::kDown);
   tb.type(keys::kEnter);
