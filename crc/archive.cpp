@@ -119,17 +119,22 @@ bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc) {
 }
 
 // Records with a path over 74 characters or a CRC token over 9 never come
-// from this system: they are read to their end and skipped. A path without
-// a CRC token ends the Archive.
+// from this system: they are read to their end, skipped and counted. A path
+// without a CRC token ends the Archive.
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record) {
+  record->damaged = 0;
   for (;;) {
     int c = skip_space(archive);
     if (c == EOF) return false;
     const bool path_fits = read_token(archive, c, record->path, kArchivePathMax);
     c = skip_space(archive);
-    if (c == EOF) return false;
+    if (c == EOF) {
+      ++record->damaged;
+      return false;
+    }
     const bool crc_fits = read_token(archive, c, record->crc_text, kArchiveCrcTextMax);
     if (path_fits && crc_fits) return true;
+    ++record->damaged;
   }
 }
 

@@ -35,6 +35,10 @@ constexpr int kArchiveCrcTextMax = 9;
 struct ArchiveRecord {
   char path[kArchivePathMax + 1];
   char crc_text[kArchiveCrcTextMax + 1];
+  // Damaged records passed over by the last read, before this record or
+  // before the end: a path over 74 characters, a CRC token over 9, a path
+  // cut off without its CRC at the end of the file.
+  int damaged = 0;
 };
 // The next record; false at the end of the Archive.
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record);

@@ -60,7 +60,12 @@ void verify_archive() {
   ArchiveCloser closer{archive};
 
   ArchiveRecord record{};
-  while (archive_read_record(archive, &record)) {
+  for (;;) {
+    const bool more = archive_read_record(archive, &record);
+    // A damaged record names no file that could be checked: the user is told
+    // that the Archive does not cover everything it held.
+    for (int i = 0; i < record.damaged; ++i) msg_Print("\n    ***** Damaged record skipped *****");
+    if (!more) return;
     if (escape_pushed()) {
       aborted = true;
       return;

@@ -150,8 +150,10 @@ TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
     ASSERT_TRUE(archive_read_record(archive, &record));
     EXPECT_STREQ(record.path, e[0]);
     EXPECT_STREQ(record.crc_text, e[1]);
+    EXPECT_EQ(record.damaged, 0);
   }
   EXPECT_FALSE(archive_read_record(archive, &record));
+  EXPECT_EQ(record.damaged, 0);
   std::fclose(archive);
 }
 
@@ -166,8 +168,10 @@ TEST_F(ArchiveTest, DamagedRecordsNeverOverflowTheRecord) {
   ASSERT_TRUE(archive_read_record(archive, &record));
   EXPECT_EQ(record.path, max_path);
   EXPECT_STREQ(record.crc_text, "123456789");
+  EXPECT_EQ(record.damaged, 2);
   // A path without its CRC token ends the Archive.
   EXPECT_FALSE(archive_read_record(archive, &record));
+  EXPECT_EQ(record.damaged, 1);
   std::fclose(archive);
 }
 

@@ -168,6 +168,17 @@ TEST_F(Verify, ArchivesWithoutRecords) {
   }
 }
 
+TEST_F(Verify, DamagedRecordsAreReportedAndTheSoundOnesChecked) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAB);
+  archive("/" + std::string(80, 'L') +
+          " 1     \n/A.COM 16706 \n/B.COM 1234567890\n/B.COM 16706 \n" + "/CUT.COM");
+  EXPECT_EQ(run(),
+            "    ***** Damaged record skipped *****|  ! OK !  : \\A.COM|"
+            "    ***** Damaged record skipped *****|  ! OK !  : \\B.COM|"
+            "    ***** Damaged record skipped *****");
+}
+
 TEST_F(Verify, AnArchiveThatCannotBeOpenedForUpdate) {
   EXPECT_EQ(run(), " Impossible to open CRCs file");  // missing
   host.write_file("A.COM", kAB);
