@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
@@ -31,6 +32,29 @@ std::string padded(std::string value, size_t width = 40) {
   return value;
 }
 
+struct PictureRow {
+  int row;
+  std::string text, attrs;
+};
+
+// Screen columns 35 to 78 of the dialog's rows.
+void expect_rows(const std::vector<PictureRow>& rows) {
+  for (const auto& expected : rows) {
+    SCOPED_TRACE(expected.row);
+    EXPECT_EQ(text(expected.row, 35, 78), expected.text);
+    EXPECT_EQ(attrs(expected.row, 35, 78), expected.attrs);
+  }
+}
+
+// The rows both variants share: the two boxes' frames and the blank rows
+// round the channel.
+const std::vector<PictureRow> kFrameRows = {
+    {8, kBoxTop, repeat(44, 'F')},          {10, kBoxBottom, repeat(44, 'F')},
+    {11, repeat(44, ' '), repeat(44, 'F')}, {15, repeat(44, ' '), repeat(44, 'F')},
+    {16, kBoxTop, repeat(44, 'F')},         {18, kBoxBottom, repeat(44, 'F')},
+};
+const std::string kUnlockAttrs = "FF" + repeat(12, 'B') + "FFF";
+
 struct PathsDialog : ::testing::Test {
   platform::TestBackend host;
   bios::VideoState main_screen;
@@ -54,32 +78,17 @@ struct PathsDialog : ::testing::Test {
 
 TEST_F(PathsDialog, PathsVariantPicture) {
   run_until_keys_end(kPaths);
-  const std::string blanks = repeat(44, ' ');
-  const std::string unlock_attrs = "FF" + repeat(12, 'B') + "FFF";
-  const struct {
-    int row;
-    std::string text, attrs;
-  } rows[] = {
-      {8, kBoxTop, repeat(44, 'F')},
+  expect_rows(kFrameRows);
+  expect_rows({
       {9, "|" + padded("\\") + "|  ", "F" + repeat(40, 'f') + "FFF"},
-      {10, kBoxBottom, repeat(44, 'F')},
-      {11, blanks, repeat(44, 'F')},
       {12, "  ^ Enter Source Path  ^    |{----------}|  ",
-       ".." + repeat(22, 'F') + "..." + unlock_attrs},
+       ".." + repeat(22, 'F') + "..." + kUnlockAttrs},
       {13, " " + repeat(24, '-') + "   ||  Unlock  ||  ",
        "." + repeat(24, 'F') + "..FFBB" + repeat(8, 'L') + "BBFFF"},
       {14, "  ~ Enter Archive Name ~    |[----------]|  ",
-       ".." + repeat(22, 'F') + "..." + unlock_attrs},
-      {15, blanks, repeat(44, 'F')},
-      {16, kBoxTop, repeat(44, 'F')},
+       ".." + repeat(22, 'F') + "..." + kUnlockAttrs},
       {17, "|" + padded("CRC.CHK") + "|  ", repeat(44, 'F')},
-      {18, kBoxBottom, repeat(44, 'F')},
-  };
-  for (const auto& expected : rows) {
-    SCOPED_TRACE(expected.row);
-    EXPECT_EQ(text(expected.row, 35, 78), expected.text);
-    EXPECT_EQ(attrs(expected.row, 35, 78), expected.attrs);
-  }
+  });
   EXPECT_TRUE(bios::cursor_visible());
   EXPECT_EQ(button_shift, 44);
   EXPECT_NE(text(23, 1, 78).find(" Push ENTER after an entry, ESC to abort. "), std::string::npos);
@@ -99,23 +108,16 @@ TEST_F(PathsDialog, TheUnlockCopyIsTheSlidButton) {
 TEST_F(PathsDialog, SampleVariantPicture) {
   std::memcpy(settings.modified_name, "C:/BAD/X.EXE", 12);
   run_until_keys_end(kSample);
-  const std::string unlock_attrs = "FF" + repeat(12, 'B') + "FFF";
-  const struct {
-    int row;
-    std::string text, attrs;
-  } rows[] = {
+  expect_rows(kFrameRows);
+  expect_rows({
       {9, "|" + padded("C:\\BAD\\X.EXE") + "|  ", "F" + repeat(40, 'f') + "FFF"},
-      {12, " ^ Modified File Name/Path  |{----------}|  ", "." + repeat(26, 'F') + unlock_attrs},
+      {12, " ^ Modified File Name/Path  |{----------}|  ", "." + repeat(26, 'F') + kUnlockAttrs},
       {13, repeat(27, '-') + " ||  Unlock  ||  ",
        repeat(27, 'F') + "FFBB" + repeat(8, 'L') + "BBFFF"},
-      {14, " ~ Reference File Name/Path |[----------]|  ", "." + repeat(26, 'F') + unlock_attrs},
+      {14, " ~ Reference File Name/Path |[----------]|  ", "." + repeat(26, 'F') + kUnlockAttrs},
       {17, "|" + padded("") + "|  ", repeat(44, 'F')},
-  };
-  for (const auto& expected : rows) {
-    SCOPED_TRACE(expected.row);
-    EXPECT_EQ(text(expected.row, 35, 78), expected.text);
-    EXPECT_EQ(attrs(expected.row, 35, 78), expected.attrs);
-  }
+  });
+  EXPECT_NE(text(23, 1, 78).find(" Push ENTER after an entry, ESC to abort. "), std::string::npos);
 }
 
 TEST_F(PathsDialog, SaveQuestionPicture) {
