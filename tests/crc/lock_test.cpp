@@ -185,11 +185,21 @@ TEST_F(LockButton, TheStatusWordCoversTheVerbOfAWrappedLine) {
   const std::string name = "TOOLS/ABCDEFGHIJKLMNOPQRSTUVWXYZ0.EXE";
   host.write_file(name, "x");
   const std::string typed = "C:\\TOOLS\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0.EXE";  // 40
-  host.type_text(typed + "\n");
-  lock_button();
-  EXPECT_TRUE(locked(("/" + name).c_str()));
-  // 27 characters fit after "  Locking : ", the rest go on at column 36.
-  expect_window({" - Locked -: " + typed.substr(0, 27), typed.substr(27), kEnd});
+  const struct {
+    void (*button)();
+    bool locks;
+    std::string status;
+    size_t fits;  // characters of the path after the verb
+  } cases[] = {{lock_button, true, " - Locked -: ", 27},
+               {unlock_button, false, " - UnLocked -: ", 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    host.type_text(typed + "\n");
+    c.button();
+    EXPECT_EQ(locked(("/" + name).c_str()), c.locks);
+    // The rest of the path goes on at column 36.
+    expect_window({c.status + typed.substr(0, c.fits), typed.substr(c.fits), kEnd});
+  }
 }
 
 }  // namespace
