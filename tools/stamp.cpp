@@ -1,6 +1,7 @@
 // Build step: writes the program file's check value into its stamp field.
 // Usage: stamp FILE
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,8 +13,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: stamp FILE\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  // Only a regular file: a directory throws on reading, a device never ends.
+  std::error_code error;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(argv[1], error)) in.open(argv[1], std::ios::binary);
+  if (!in.is_open()) {
     std::fprintf(stderr, "stamp: cannot read %s\n", argv[1]);
     return 1;
   }
@@ -27,6 +31,9 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1], std::ios::binary | std::ios::in | std::ios::out);
   out.write(reinterpret_cast<const char*>(image.data()),
             static_cast<std::streamsize>(image.size()));
+  // A write that fails only when the buffer goes out would leave the program
+  // unstamped, and it would refuse to start.
+  out.close();
   if (!out) {
     std::fprintf(stderr, "stamp: cannot write %s\n", argv[1]);
     return 1;

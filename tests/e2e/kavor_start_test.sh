@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # KAVOR on a fresh 80 x 25 terminal: the main screen in colour, keys that are
 # no button change nothing, Q says " Bye! " and gives the terminal back; a
-# program file with one byte changed refuses to start.
+# program file with a byte changed or cut short refuses to start, and one on
+# PATH is found when the program is started by its bare name.
 source "$E2E_LIB"
 
 work=$(mktemp -d)
@@ -11,18 +12,64 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# --- the altered copy: one byte of the file flipped ---
+# --- the self-check on copies of the program file ---
+# flip_byte FILE OFFSET: one bit of that byte changed.
+flip_byte() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' ')
+  printf "\\$(printf '%03o' $((byte ^ 1)))" | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
 copy="$work/kavor-altered"
 cp "$BUILD_DIR/kavor" "$copy"
 size=$(stat -c %s "$copy")
-last=$(tail -c 1 "$copy" | od -An -tu1 | tr -d ' ')
-printf "\\$(printf '%03o' $((last ^ 1)))" | dd of="$copy" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+flip_byte "$copy" $((size - 1))
 set +e
 out=$(cd "$work" && "$copy" </dev/null 2>&1)
 rc=$?
 set -e
 [[ $rc -eq 0 ]] || e2e_fail "altered copy exited with $rc"
 [[ $out == *"Program file altered; aborting..."* ]] || e2e_fail "altered copy said: $out"
+
+# The program file as the self-check finds it, with a switch error after it
+# so that a verified program ends at once: "NAME OUTPUT EXIT-CODE" expected.
+expect_start() {
+  local what=$1 want=$2 want_rc=$3 out rc
+  shift 3
+  set +e
+  out=$(cd "$work" && "$@" </dev/null 2>&1)
+  rc=$?
+  set -e
+  [[ $rc -eq $want_rc ]] || e2e_fail "$what: exit code $rc, said: $out"
+  [[ $out == "$want" ]] || e2e_fail "$what said: $out"
+}
+verified=$'\nVerifying program file...\nProgram file verified.\nSwitch error; use /f FILENAME to filter, /m for monochrome.'
+altered=$'\nVerifying program file...\nProgram file altered; aborting...'
+missing=$'\nVerifying program file...\nCannot find program file'
+
+# A byte changed in the middle, and a file one byte short.
+cp "$BUILD_DIR/kavor" "$work/kavor-middle"
+flip_byte "$work/kavor-middle" $((size / 2))
+expect_start "middle byte changed" "$altered" 0 "$work/kavor-middle" /x
+head -c $((size - 1)) "$BUILD_DIR/kavor" >"$work/kavor-short"
+chmod +x "$work/kavor-short"
+expect_start "one byte short" "$altered" 0 "$work/kavor-short" /x
+
+# Started by a name without a slash: the file on PATH, past a directory of
+# that name; a name on no directory of PATH is not found.
+mkdir -p "$work/first/kavor" "$work/second"
+cp "$BUILD_DIR/kavor" "$work/second/kavor"
+expect_start "found on PATH" "$verified" 5 env PATH="$work/first:$work/second:$PATH" kavor /x
+expect_start "not on PATH" "$missing" 0 bash -c "PATH='$work/first'; exec -a kavor '$BUILD_DIR/kavor' /x"
+
+# The build's stamp tool refuses what is no regular file, and a changed
+# program stamped again starts.
+set +e
+"$BUILD_DIR/tools/stamp" "$work" 2>/dev/null
+rc=$?
+set -e
+[[ $rc -eq 1 ]] || e2e_fail "stamp on a directory exited with $rc"
+"$BUILD_DIR/tools/stamp" "$copy"
+expect_start "stamped again" "$verified" 5 "$copy" /x
 
 # --- the real program ---
 # Colour whatever the environment of the run asks for.
