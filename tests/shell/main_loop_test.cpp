@@ -1,6 +1,11 @@
 // The main loop's key table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "crc/file_crc.h"
 #include "screen_fixture.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
@@ -68,9 +73,52 @@ TEST_F(MainLoopTest, RowsWithoutTheirOperationsGiveBackTheScreenAsDrawn) {
   }
 }
 
-TEST_F(MainLoopTest, AdjustPausesWithItsButtonPressed) {
+// What the screen showed each time it was drawn during a pause or a poll of
+// the keyboard, that is while an operation ran.
+class ShownWhileRunning : public platform::TestBackend {
+ public:
+  void present(platform::PresentReason why) override {
+    TestBackend::present(why);
+    if (why == platform::PresentReason::kPause || why == platform::PresentReason::kPoll)
+      shown.push_back({bios::peek(20, 53).attr, bios::peek(13, 7).attr, bios::row_text(23)});
+  }
+  struct Shown {
+    uint8_t adjust_label, verify_label;
+    std::string hint_row;
+  };
+  std::vector<Shown> shown;
+};
+
+class MainLoopRowTest : public MainLoopTest {
+ protected:
+  ShownWhileRunning running;  // installed after the fixture's own backend
+};
+
+TEST_F(MainLoopRowTest, AdjustPausesWithItsButtonPressed) {
   run_button(0x1E41);
-  EXPECT_GT(host.pauses_ms, 0);
+  ASSERT_EQ(running.shown.size(), 1u);
+  EXPECT_EQ(running.shown[0].adjust_label, 0x4F);
+  EXPECT_GT(running.pauses_ms, 0);
+}
+
+TEST_F(MainLoopRowTest, VerifyRunsWithItsButtonPressedAndTheAbortHint) {
+  // One record that matches, so that Verify polls the keyboard and no alert
+  // waits for a key.
+  running.write_file("A.EXE", "program");
+  uint16_t crc = 0;
+  ASSERT_TRUE(file_crc("/A.EXE", &crc));
+  char record[32];
+  std::snprintf(record, sizeof record, "\x05/A.EXE %-6u\n", crc);
+  running.write_file("CRC.CHK", record);
+  main_Draw();
+  msg_Clear();
+  run_button(0x2F76);
+  ASSERT_FALSE(running.shown.empty());
+  for (const ShownWhileRunning::Shown& shown : running.shown) {
+    EXPECT_EQ(shown.verify_label, 0x4F);
+    EXPECT_NE(shown.hint_row.find("│ Push ESC to abort. │"), std::string::npos)
+        << shown.hint_row;
+  }
 }
 
 TEST_F(MainLoopTest, VerifyEndsWithTheEndLineTheDefaultHintAndTheButtonReleased) {
