@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -111,6 +112,23 @@ TEST_F(ConfigLoadTest, DamagedFilesAreReadUpToTheirLastSoundItem) {
     EXPECT_STREQ(settings.extensions[1], c.extensions ? "   " : "COM");
     for (int i = 0; i < kExtensionCount; ++i) EXPECT_EQ(std::strlen(settings.extensions[i]), 3u);
     EXPECT_STREQ(settings.extensions[24], "   ");
+  }
+}
+
+TEST_F(ConfigLoadTest, RandomFilesKeepEveryLengthAndASpeedOfOneToNine) {
+  std::mt19937 random(156);
+  for (int round = 0; round < 300; ++round) {
+    std::string image(random() % 200, '\0');
+    for (char& c : image) c = static_cast<char>(random() % 4 == 0 ? random() % 12 : random());
+    set_default_settings();
+    host.write_file("kavor.cfg", image);
+    load_configuration();
+    ASSERT_EQ(std::strlen(settings.source_path), 40u);
+    ASSERT_EQ(std::strlen(settings.archive_name), 40u);
+    ASSERT_GE(settings.crc_speed, 1);
+    ASSERT_LE(settings.crc_speed, 9);
+    for (int i = 0; i < kExtensionCount; ++i) ASSERT_EQ(std::strlen(settings.extensions[i]), 3u);
+    ASSERT_STREQ(settings.extensions[24], "   ");
   }
 }
 
