@@ -45,9 +45,9 @@ PtyRun run_on_pty(const std::function<void()>& program, const std::string& keys 
   EXPECT_GE(slave, 0);
   winsize size{25, 80, 0, 0};
   ioctl(master, TIOCSWINSZ, &size);
-  g_master = master;
   pid_t pid = fork();
   if (pid == 0) {
+    g_master = fcntl(master, F_DUPFD, 3);  // above the two the terminal takes
     dup2(slave, 0);
     dup2(slave, 1);
     program();
