@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "crc/archive.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "shell/buttons.h"
@@ -177,6 +178,13 @@ TEST_F(Verify, DamagedRecordsAreReportedAndTheSoundOnesChecked) {
             "    ***** Damaged record skipped *****|  ! OK !  : \\A.COM|"
             "    ***** Damaged record skipped *****|  ! OK !  : \\B.COM|"
             "    ***** Damaged record skipped *****");
+}
+
+TEST_F(Verify, TheScreenFormOfTheOpenReportsInTheClearedWindowOnly) {
+  msg_Print("\nearlier line");
+  EXPECT_EQ(archive_open("rb+", Report::kScreen), nullptr);
+  EXPECT_EQ(msg_window(), " Impossible to open CRCs file");
+  EXPECT_EQ(host.console, "");
 }
 
 TEST_F(Verify, AnArchiveThatCannotBeOpenedForUpdate) {
