@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "attribute_sets.h"
 #include "screen_fixture.h"
 
@@ -126,6 +129,45 @@ TEST_F(ButtonsTest, KillAnimationEndsAsDrawnWithOnlyTheBarCellsBlanked) {
     }
   // One short pause for each cell of the outline, 18 in all.
   EXPECT_EQ(host.pauses_ms - pauses_before, 18 * 15);
+}
+
+// At each short pause of the Kill animation: the outline cells lit in
+// ATTR_FRAME, and the label's attribute.
+class KillFlashRecorder : public platform::TestBackend {
+ public:
+  void present(platform::PresentReason why) override {
+    TestBackend::present(why);
+    if (why != platform::PresentReason::kPause) return;
+    std::vector<std::pair<int, int>> lit;
+    for (int row = 5; row <= 7; ++row)
+      for (int col = 14; col <= 21; ++col)
+        if (bios::peek(row, col).attr == 0x0F) lit.push_back({row, col});
+    lit_at_pause.push_back(lit);
+    label_attrs.push_back(bios::peek(6, 15).attr);
+  }
+  std::vector<std::vector<std::pair<int, int>>> lit_at_pause;
+  std::vector<uint8_t> label_attrs;
+};
+
+TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
+  reset_program_state();
+  KillFlashRecorder host;
+  main_Draw();
+  kill_Button(true);
+  std::vector<std::pair<int, int>> order = {{5, 14}};
+  for (int col = 15; col <= 20; ++col) order.push_back({5, col});
+  order.insert(order.end(), {{5, 21}, {6, 21}, {7, 21}});
+  for (int col = 20; col >= 15; --col) order.push_back({7, col});
+  order.insert(order.end(), {{7, 14}, {6, 14}});
+  ASSERT_EQ(host.lit_at_pause.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::pair<int, int>> just_this_cell = {order[i]};
+    EXPECT_EQ(host.lit_at_pause[i], just_this_cell);
+    EXPECT_EQ(host.label_attrs[i], 0x4F);
+  }
+  EXPECT_EQ(bios::peek(6, 15).attr, 0x79);
+  reset_program_state();
 }
 
 TEST_F(ButtonsTest, BandRedrawsPartOfRow22) {
