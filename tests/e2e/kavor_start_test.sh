@@ -77,6 +77,9 @@ e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
 trap cleanup EXIT # e2e_start set its own
 e2e_wait_for "To make a selection, push the first letter of a button."
 e2e_wait_for "Control Device"
+# The screen phase: the alternate screen, the cursor hidden.
+[[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "1 0" ]] ||
+  e2e_fail "the main screen is not on the alternate screen with the cursor hidden"
 screen=$(e2e_capture)
 for text in " Kill " "Write" "Verify" "Unlock" "Filter" " Help " "Sample" "Track" "Paths" \
   "Adjust" " Ext. " " Quit "; do
@@ -107,3 +110,5 @@ done
 e2e_wait_for "[exit 0]"
 pane=$(e2e_capture)
 [[ $pane != *"Control Device"* ]] || e2e_fail "the main screen stayed after Quit"
+[[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
+  e2e_fail "Quit left the alternate screen on or the cursor hidden"
