@@ -22,12 +22,14 @@ class RecordingBackend : public platform::TestBackend {
     frames.push_back(bios::row_text(20));  // the Quit button's row
     // Keys typed while the main loop waits, after start-up's flush.
     if (why == platform::PresentReason::kWait) {
+      modes_at_wait.push_back(bios::get_video_mode());
       for (uint16_t key : typed_at_wait) type(key);
       typed_at_wait.clear();
     }
   }
   std::vector<std::string> frames;
   std::vector<uint16_t> typed_at_wait;
+  std::vector<int> modes_at_wait;  // the video mode while the main loop waits
 };
 
 // An image with a stamp field: some bytes, the marker, the value, more bytes.

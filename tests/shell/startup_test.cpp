@@ -225,12 +225,18 @@ TEST_F(StartupTest, VideoModes) {
 }
 
 TEST_F(StartupTest, StartedInAGraphicsModeQuitSetsItBack) {
-  bios::reset_video(4);
-  host.typed_at_wait = {kQ};
-  EXPECT_EQ(run({}), 0);
-  EXPECT_EQ(bios::get_video_mode(), 4);
-  EXPECT_EQ(startup_video_mode, 4);
-  EXPECT_TRUE(bios::cursor_visible());
+  for (int mode : {4, 6}) {
+    SCOPED_TRACE(mode);
+    reset_program_state();
+    bios::reset_video(mode);
+    host.modes_at_wait.clear();
+    host.typed_at_wait = {kQ};
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(host.modes_at_wait, std::vector<int>{3});
+    EXPECT_EQ(bios::get_video_mode(), mode);
+    EXPECT_EQ(startup_video_mode, mode);
+    EXPECT_TRUE(bios::cursor_visible());
+  }
 }
 
 }  // namespace
