@@ -13,7 +13,8 @@ extern int msg_col;
 extern int msg_row;
 // Added by panel_Button to every column it draws (the Paths dialog's slide).
 extern int button_shift;
-// Calibrated length of the button pause.
+// Length of the button pause, 0 until pause_Calibrate runs. The platform
+// times its pauses, so calibration sets it to that pause in milliseconds.
 extern uint32_t pause_count;
 // Video mode found by video_Setup.
 extern int startup_video_mode;
