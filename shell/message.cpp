@@ -1,8 +1,6 @@
 // The message window and the hint bar.
 #include "shell/message.h"
 
-#include <cstring>
-
 #include "shell/attributes.h"
 #include "shell/painter.h"
 #include "shell/program_state.h"
@@ -64,7 +62,8 @@ void paint_hint(Painter& p, const char* text) {
   // A text too long for the bar is cut so that the bar stays in columns 1
   // to 78.
   if (text == nullptr) text = "";
-  int n = static_cast<int>(strnlen(text, kHintMax));
+  int n = 0;
+  while (n < kHintMax && text[n] != '\0') ++n;
   int left = (78 - (n + 2)) / 2;
   if (left > 0) p.run(1, kHintRow, left, glyph::kRightArrows, attr(ATTR_BUTTON_FRAME));
   p.cell(left + 1, kHintRow, glyph::kVertical, attr(ATTR_FRAME));
