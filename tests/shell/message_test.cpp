@@ -72,6 +72,16 @@ TEST_F(MessageTest, LineFeedOnTheLastRowScrollsTheWindow) {
   }
 }
 
+TEST_F(MessageTest, RepaintOfTheMainScreenBlanksTheWindowButKeepsItsCursor) {
+  msg_Print("\nfirst\nsecond");
+  main_Draw();
+  for (int row = 9; row <= 17; ++row) EXPECT_EQ(window_row(row), std::string(40, ' ')) << row;
+  EXPECT_EQ(msg_row, 11);
+  EXPECT_EQ(msg_col, 42);
+  msg_Print(" on");
+  expect_text(11, 43, " on", 0x0F);
+}
+
 TEST_F(MessageTest, SlashesAreShownAsBackslashesAndControlsAsGlyphs) {
   msg_Print("\nC:/DOS/X.COM\x01");
   expect_text(10, 37, "C:\\DOS\\X.COM\x01", 0x0F);
