@@ -71,6 +71,43 @@ TEST(KeyDecoder, CtrlLettersAreCharacters1To26WithTheLettersScanCode) {
   });
 }
 
+// Every letter, plain, with Ctrl and with Alt, against the scan codes of a US
+// PC keyboard. Ctrl+H, I, J and M are the bytes of Backspace, Tab and ENTER,
+// which a terminal sends alike.
+TEST(KeyDecoder, EveryLetterPlainWithCtrlAndWithAlt) {
+  const uint8_t scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  for (int i = 0; i < 26; ++i) {
+    const char lower = static_cast<char>('a' + i);
+    const char upper = static_cast<char>('A' + i);
+    const uint16_t code = static_cast<uint16_t>(scan[i] << 8);
+    SCOPED_TRACE(std::string(1, upper));
+    EXPECT_EQ(decode(std::string(1, lower)), std::vector<uint16_t>{uint16_t(code | lower)});
+    EXPECT_EQ(decode(std::string(1, upper)), std::vector<uint16_t>{uint16_t(code | upper)});
+    EXPECT_EQ(decode(std::string("\x1b") + lower), std::vector<uint16_t>{code});
+    EXPECT_EQ(decode(std::string("\x1b") + upper), std::vector<uint16_t>{code});
+    const char ctrl = static_cast<char>(i + 1);
+    uint16_t ctrl_key = static_cast<uint16_t>(code | (i + 1));
+    if (upper == 'H') ctrl_key = keys::kBackspace;
+    if (upper == 'I') ctrl_key = keys::kTab;
+    if (upper == 'J' || upper == 'M') ctrl_key = keys::kEnter;
+    EXPECT_EQ(decode(std::string(1, ctrl)), std::vector<uint16_t>{ctrl_key});
+  }
+}
+
+TEST(KeyDecoder, DigitsAndPunctuationWithTheirScanCodes) {
+  expect_table({
+      {"0", {0x0B30}}, {"9", {0x0A39}},  {"-", {0x0C2D}}, {"=", {0x0D3D}}, {"[", {0x1A5B}},
+      {"]", {0x1B5D}}, {";", {0x273B}},  {"'", {0x2827}}, {"`", {0x2960}}, {",", {0x332C}},
+      {".", {0x342E}}, {"!", {0x0221}},  {"@", {0x0340}}, {"#", {0x0423}}, {"$", {0x0524}},
+      {"%", {0x0625}}, {"^", {0x075E}},  {"&", {0x0826}}, {"*", {0x092A}}, {"(", {0x0A28}},
+      {")", {0x0B29}}, {"_", {0x0C5F}},  {"+", {0x0D2B}}, {"{", {0x1A7B}}, {"}", {0x1B7D}},
+      {":", {0x273A}}, {"\"", {0x2822}}, {"~", {0x297E}}, {"|", {0x2B7C}}, {"<", {0x333C}},
+      {">", {0x343E}}, {"?", {0x353F}},
+  });
+}
+
 TEST(KeyDecoder, ArrowsInCsiSs3AndRxvtForms) {
   expect_table({
       {"\x1b[A", {keys::kUp}},
