@@ -91,6 +91,18 @@ class ShownWhileRunning : public platform::TestBackend {
 
 class MainLoopRowTest : public MainLoopTest {
  protected:
+  // An Archive of one record that matches, so that Verify polls the keyboard
+  // and no alert waits for a key; then the main screen as start-up leaves it.
+  void verify_setting() {
+    running.write_file("A.EXE", "program");
+    uint16_t crc = 0;
+    ASSERT_TRUE(file_crc("/A.EXE", &crc));
+    char record[32];
+    std::snprintf(record, sizeof record, "\x05/A.EXE %-6u\n", crc);
+    running.write_file("CRC.CHK", record);
+    main_Draw();
+    msg_Clear();
+  }
   ShownWhileRunning running;  // installed after the fixture's own backend
 };
 
@@ -102,23 +114,24 @@ TEST_F(MainLoopRowTest, AdjustPausesWithItsButtonPressed) {
 }
 
 TEST_F(MainLoopRowTest, VerifyRunsWithItsButtonPressedAndTheAbortHint) {
-  // One record that matches, so that Verify polls the keyboard and no alert
-  // waits for a key.
-  running.write_file("A.EXE", "program");
-  uint16_t crc = 0;
-  ASSERT_TRUE(file_crc("/A.EXE", &crc));
-  char record[32];
-  std::snprintf(record, sizeof record, "\x05/A.EXE %-6u\n", crc);
-  running.write_file("CRC.CHK", record);
-  main_Draw();
-  msg_Clear();
+  verify_setting();
   run_button(0x2F76);
   ASSERT_FALSE(running.shown.empty());
   for (const ShownWhileRunning::Shown& shown : running.shown) {
     EXPECT_EQ(shown.verify_label, 0x4F);
-    EXPECT_NE(shown.hint_row.find("│ Push ESC to abort. │"), std::string::npos)
-        << shown.hint_row;
+    EXPECT_NE(shown.hint_row.find("│ Push ESC to abort. │"), std::string::npos) << shown.hint_row;
   }
+}
+
+TEST_F(MainLoopRowTest, VerifyStoppedWithEscEndsAbortedAndTheNextVerifyEndsNormally) {
+  verify_setting();
+  running.type_after_polls(0, 0x011B);
+  run_button(0x2F76);
+  expect_text(msg_row, 50, "* Aborted *", 0x0F);
+  EXPECT_FALSE(aborted);
+  run_button(0x2F56);
+  expect_text(msg_row, 52, "* End *", 0x0F);
+  EXPECT_EQ(running.keys_left(), 0u);
 }
 
 TEST_F(MainLoopTest, VerifyEndsWithTheEndLineTheDefaultHintAndTheButtonReleased) {
