@@ -46,10 +46,15 @@ verified=$'\nVerifying program file...\nProgram file verified.\nSwitch error; us
 altered=$'\nVerifying program file...\nProgram file altered; aborting...'
 missing=$'\nVerifying program file...\nCannot find program file'
 
-# A byte changed in the middle, and a file one byte short.
-cp "$BUILD_DIR/kavor" "$work/kavor-middle"
-flip_byte "$work/kavor-middle" $((size / 2))
-expect_start "middle byte changed" "$altered" 0 "$work/kavor-middle" /x
+# A byte changed that the program never loads (the compiler's note in the
+# file), and a file one byte short. A changed byte of code could crash the
+# program before its check runs, so none is tried here.
+note=$(grep -m1 -obUa 'GCC: (' "$BUILD_DIR/kavor" | cut -d: -f1 || true)
+note=${note%%$'\n'*}
+[[ -n $note ]] || e2e_fail "no compiler note found in the program file"
+cp "$BUILD_DIR/kavor" "$work/kavor-note"
+flip_byte "$work/kavor-note" "$note"
+expect_start "unloaded byte changed" "$altered" 0 "$work/kavor-note" /x
 head -c $((size - 1)) "$BUILD_DIR/kavor" >"$work/kavor-short"
 chmod +x "$work/kavor-short"
 expect_start "one byte short" "$altered" 0 "$work/kavor-short" /x
