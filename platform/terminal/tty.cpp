@@ -131,6 +131,16 @@ void give_back_at_exit() {
   give_back();
 }
 
+// A standard descriptor the program was started without is opened on
+// /dev/null: a file opened later would take its number, and the keys would
+// be read from that file, or the screen written into it.
+void fill_closed_standard_descriptors() {
+  int fd;
+  while ((fd = ::open("/dev/null", O_RDWR)) >= 0 && fd <= STDERR_FILENO) {
+  }
+  if (fd > STDERR_FILENO) ::close(fd);
+}
+
 }  // namespace
 
 bool is_terminal(int fd) {
@@ -180,6 +190,7 @@ std::optional<Size> window_size() {
 // The settings to return to are those the terminal has when a host is made
 // (and is not using it yet); the handlers are installed once per process.
 void setup() {
+  fill_closed_standard_descriptors();
   if (!g_tty.raw && !g_tty.screen) {
     g_tty.have_saved = false;
     if (is_terminal(kIn) && tcgetattr(kIn, &g_tty.saved) == 0) {

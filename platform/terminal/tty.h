@@ -30,10 +30,11 @@ struct Size {
 std::optional<Size> window_size();
 
 // Saves the terminal's settings as they are now (the state every way out
-// returns to) and installs the signal handlers once per process. The fatal signals (INT,
-// TERM, HUP, QUIT and the crashes) give the terminal back and then take
-// their former action; a stop (Ctrl+Z) gives it back until the process
-// continues; a resize asks for a repaint.
+// returns to) and installs the signal handlers once per process. The fatal
+// signals (INT, TERM, HUP, QUIT and the crashes) give the terminal back and
+// then take their former action; a stop (Ctrl+Z) gives it back until the
+// process continues; a resize asks for a repaint. A closed standard input,
+// output or error is opened on /dev/null first.
 void setup();
 
 // Keys byte by byte, without echo or line editing. Ctrl+C and Ctrl+Z still

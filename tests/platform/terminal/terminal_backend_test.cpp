@@ -207,6 +207,24 @@ TEST(TerminalBackend, SuspendGivesTheTerminalBackForAChildProgram) {
   expect_cooked(run);
 }
 
+// Started without standard input, the program finds no key and ends as at
+// the end of input; it neither waits for ever nor reads a file of its own.
+TEST(TerminalBackend, WithoutStandardInputAWaitForAKeyEnds) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(0);
+    alarm(5);  // a wait that never ends fails the test
+    auto host = terminal::make_terminal_backend();
+    platform::install(host.get());
+    bios::key_wait();
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(ConsoleBackend, ConsoleKeyReadsOneKeystrokeOnATerminal) {
   PtyRun run = run_on_pty(
       [] {
