@@ -1,6 +1,6 @@
 #include "shell/attributes.h"
 
-#include "shell/program_state.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -31,5 +31,5 @@ static_assert(sizeof kAttributes / sizeof kAttributes[0] == ATTR_ALERT + 1);
 
 uint8_t attr(AttrRole role) {
   const AttrPair& pair = kAttributes[role];
-  return mono_attributes ? pair.mono : pair.colour;
+  return settings.mono ? pair.mono : pair.colour;
 }

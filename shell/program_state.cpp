@@ -6,7 +6,6 @@ int msg_row = 9;
 int button_shift = 0;
 uint32_t pause_count = 0;
 int startup_video_mode = 3;
-bool mono_attributes = false;
 int track_choice = 0;
 uint8_t* find_record = nullptr;
 
@@ -17,7 +16,6 @@ void reset_program_state() {
   button_shift = 0;
   pause_count = 0;
   startup_video_mode = 3;
-  mono_attributes = false;
   track_choice = 0;
   delete[] find_record;
   find_record = nullptr;

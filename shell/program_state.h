@@ -18,8 +18,6 @@ extern int button_shift;
 extern uint32_t pause_count;
 // Video mode found by video_Setup.
 extern int startup_video_mode;
-// The monochrome attribute set is in use.
-extern bool mono_attributes;
 // Track's remembered menu choice.
 extern int track_choice;
 

@@ -22,7 +22,8 @@ bool needs_text_mode(int mode) {
 void video_Setup() {
   startup_video_mode = bios::get_video_mode();
   if (needs_text_mode(startup_video_mode)) bios::set_video_mode(kColourText);
-  mono_attributes = startup_video_mode == kMonoText || settings.mono;
+  // "/m" has set the flag already; the monochrome adapter sets it too.
+  if (startup_video_mode == kMonoText) settings.mono = true;
 }
 
 bool video_Restore() {

@@ -10,6 +10,7 @@
 #include "crc/verify.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
+#include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/program_state.h"
@@ -87,7 +88,7 @@ class AlertPicture : public testing::TestWithParam<PictureCase> {
 
 TEST_P(AlertPicture, DrawsTheBoxCellByCellAndNothingElseButTheHint) {
   const PictureCase& param = GetParam();
-  mono_attributes = param.mono;
+  settings.mono = param.mono;
   mark_screen();
   alert_dialog(param.calling_button);
 
@@ -133,7 +134,7 @@ class Alert : public testing::Test {
 TEST_F(Alert, ClosingClearsTheBoxAreaAndRedrawsTheButtonsWithTheCallerPressed) {
   for (bool mono : {false, true}) {
     SCOPED_TRACE(mono ? "mono" : "colour");
-    mono_attributes = mono;
+    settings.mono = mono;
     main_Draw();
     msg_Clear();
     panel_Button(3, kPressed);

@@ -91,7 +91,7 @@ TEST_F(NameBox, LockAndUnlockBoxesCoverTheOtherButton) {
 }
 
 TEST_F(NameBox, TheBoxesLookTheSameInMonochrome) {
-  mono_attributes = true;
+  settings.mono = true;
   main_Draw();
   EXPECT_THROW(enter_file_or_dir(kUnlock), platform::KeyboardExhausted);
   expect_box(8, " File or Dir. : ", padded(""));

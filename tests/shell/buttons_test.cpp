@@ -8,13 +8,14 @@
 
 #include "attribute_sets.h"
 #include "screen_fixture.h"
+#include "settings/settings.h"
 
 namespace {
 
 class ButtonsTest : public ScreenTest {
  protected:
   void draw(const AttributeSet& set) {
-    mono_attributes = set.mono;
+    settings.mono = set.mono;
     main_Draw();
   }
   static void expect_same(const ScreenCopy& want) {

@@ -3,6 +3,7 @@
 
 #include "attribute_sets.h"
 #include "screen_fixture.h"
+#include "settings/settings.h"
 #include "shell/buttons.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 class MainScreenPicture : public ScreenTest, public ::testing::WithParamInterface<AttributeSet> {
  protected:
   MainScreenPicture() {
-    mono_attributes = GetParam().mono;
+    settings.mono = GetParam().mono;
     main_Draw();
   }
 

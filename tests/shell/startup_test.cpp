@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/keyboard.h"
+#include "settings/settings.h"
 #include "shell/attributes.h"
 #include "shell/video_setup.h"
 #include "startup_fixture.h"
@@ -64,7 +65,7 @@ TEST_F(StartupTest, CommandLines) {
     for (const std::string& frame : host.frames) drawn |= frame.find(" Quit ") != std::string::npos;
     EXPECT_EQ(drawn, c.outcome == kScreen);
     if (c.outcome == kScreen) {
-      EXPECT_EQ(mono_attributes, c.mono);
+      EXPECT_EQ(settings.mono, c.mono);
     }
   }
 }
@@ -216,7 +217,7 @@ TEST_F(StartupTest, VideoModes) {
       if (w == "/m") settings.mono = true;
     video_Setup();
     EXPECT_EQ(bios::get_video_mode(), c.mode_on_screen);
-    EXPECT_EQ(mono_attributes, c.mono);
+    EXPECT_EQ(settings.mono, c.mono);
     EXPECT_EQ(attr(ATTR_LABEL), c.mono ? 0x0F : 0x79);
     bool restores = c.mode != c.mode_on_screen;
     EXPECT_EQ(video_Restore(), restores);
