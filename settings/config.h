@@ -5,6 +5,10 @@
 constexpr int kConfigSize = 156;
 constexpr const char* kConfigName = "kavor.cfg";
 
-void load_configuration();
+// What loading found. A damaged file (short, a NUL in a text item, a speed
+// byte outside 1 to 9) is read up to its last sound item, and start-up says
+// so in the message window.
+enum class ConfigLoad { kMissing, kLoaded, kDamaged };
+ConfigLoad load_configuration();
 // 1 when written and protected again, 0 on any error.
 int save_configuration();

@@ -27,27 +27,30 @@ bool take_text(const char* image, long size, int offset, int width, char* text) 
   return true;
 }
 
-void take_items(const char* image, long size) {
+// False when an item was not sound and loading stopped there.
+bool take_items(const char* image, long size) {
   int offset = 0;
-  if (!take_text(image, size, offset, kNameLength, settings.source_path)) return;
+  if (!take_text(image, size, offset, kNameLength, settings.source_path)) return false;
   offset += kNameLength;
-  if (!take_text(image, size, offset, kNameLength, settings.archive_name)) return;
+  if (!take_text(image, size, offset, kNameLength, settings.archive_name)) return false;
   offset += kNameLength;
-  if (offset >= size) return;
+  if (offset >= size) return false;
   const int speed = static_cast<unsigned char>(image[offset]);
-  if (speed < 1 || speed > 9) return;
+  if (speed < 1 || speed > 9) return false;
   settings.crc_speed = speed;
   offset += 1;
   for (int i = 0; i < kExtensionCount - 1; ++i, offset += kExtensionWidth)
-    if (!take_text(image, size, offset, kExtensionWidth, settings.extensions[i])) return;
+    if (!take_text(image, size, offset, kExtensionWidth, settings.extensions[i])) return false;
+  // The 25th entry is the table's end mark; it is forced blank in any case.
+  return offset + kExtensionWidth <= size;
 }
 
 }  // namespace
 
-void load_configuration() {
-  if (dos::get_attributes(kConfigName) < 0) return;  // the defaults stay
+ConfigLoad load_configuration() {
+  if (dos::get_attributes(kConfigName) < 0) return ConfigLoad::kMissing;  // the defaults stay
   const int handle = dos::open_read(kConfigName);
-  if (handle < 0) return;
+  if (handle < 0) return ConfigLoad::kMissing;
   char image[kConfigSize];
   long size = 0;
   while (size < kConfigSize) {
@@ -56,6 +59,7 @@ void load_configuration() {
     size += got;
   }
   dos::close(handle);
-  take_items(image, size);
+  const bool sound = take_items(image, size);
   std::memcpy(settings.extensions[kExtensionCount - 1], "   ", kExtensionWidth + 1);
+  return sound ? ConfigLoad::kLoaded : ConfigLoad::kDamaged;
 }

@@ -40,7 +40,7 @@ int kavor_main(int argc, char** argv) {
   set_start_values();
   dos::console_print("\nProgram file verified.");
   set_default_settings();
-  load_configuration();
+  const ConfigLoad configuration = load_configuration();
   read_command_line(argc, argv);
 
   video_Setup();
@@ -50,5 +50,7 @@ int kavor_main(int argc, char** argv) {
   bios::key_flush();
   pause_Calibrate();
   msg_Clear();
+  // Said on the screen: console text would vanish behind it.
+  if (configuration == ConfigLoad::kDamaged) msg_Print("\nkavor.cfg is damaged; partly read.");
   return main_loop();
 }

@@ -39,13 +39,13 @@ class ConfigLoadTest : public ::testing::Test {
 };
 
 TEST_F(ConfigLoadTest, NoFileKeepsTheDefaults) {
-  load_configuration();
+  EXPECT_EQ(load_configuration(), ConfigLoad::kMissing);
   expect_defaults();
 }
 
 TEST_F(ConfigLoadTest, ReadsEveryItemInPlace) {
   host.write_file("kavor.cfg", config_image("C:/DOS", "C:/CHECK/MY.CHK", 9, "COMEXEOV?C* "));
-  load_configuration();
+  EXPECT_EQ(load_configuration(), ConfigLoad::kLoaded);
   EXPECT_EQ(std::string(settings.source_path), pad("C:/DOS", 40));
   EXPECT_EQ(std::string(settings.archive_name), pad("C:/CHECK/MY.CHK", 40));
   EXPECT_EQ(settings.crc_speed, 9);
@@ -92,6 +92,7 @@ TEST_F(ConfigLoadTest, DamagedFilesAreReadUpToTheirLastSoundItem) {
       {"cut in the Archive name", good.substr(0, 60), true, false, false, false},
       {"cut before the speed", good.substr(0, 80), true, true, false, false},
       {"cut in the extensions", good.substr(0, 82), true, true, true, false},
+      {"cut before the end mark", good.substr(0, 153), true, true, true, true},
       {"NUL in the Source Path", nul_in_source, false, false, false, false},
       {"NUL in the Archive name", nul_in_archive, true, false, false, false},
       {"NUL in the first entry", nul_in_entry, true, true, true, false},
@@ -104,7 +105,9 @@ TEST_F(ConfigLoadTest, DamagedFilesAreReadUpToTheirLastSoundItem) {
     SCOPED_TRACE(c.name);
     set_default_settings();
     host.write_file("kavor.cfg", c.image);
-    load_configuration();
+    // Sound only when whole: every item taken and the end mark there too.
+    const bool sound = c.extensions && c.image.size() >= static_cast<size_t>(kConfigSize);
+    EXPECT_EQ(load_configuration(), sound ? ConfigLoad::kLoaded : ConfigLoad::kDamaged);
     EXPECT_EQ(std::string(settings.source_path), pad(c.source ? "/DOS" : "/", 40));
     EXPECT_EQ(std::string(settings.archive_name), pad(c.archive ? "NEW.CHK" : "CRC.CHK", 40));
     EXPECT_EQ(settings.crc_speed, c.speed ? 7 : 5);

@@ -179,6 +179,27 @@ TEST_F(StartupTest, DefaultsThenConfigurationThenCommandLine) {
   EXPECT_EQ(find_record[0], 0);
 }
 
+// One row of the message window, columns 36 to 75, as characters.
+std::string window_row(int row) {
+  std::string text;
+  for (int col = 36; col <= 75; ++col) text += static_cast<char>(bios::peek(row, col).ch);
+  return text;
+}
+
+// The console phase's text is hidden by the screen, so the window says it.
+TEST_F(StartupTest, ADamagedConfigurationIsReportedInTheMessageWindow) {
+  host.write_file("kavor.cfg", std::string(100, ' '));
+  EXPECT_THROW(run({}), platform::KeyboardExhausted);  // waiting in the main loop
+  EXPECT_EQ(window_row(10).substr(1, 34), "kavor.cfg is damaged; partly read.");
+}
+
+TEST_F(StartupTest, ASoundConfigurationLeavesTheMessageWindowEmpty) {
+  host.write_file("kavor.cfg",
+                  std::string(40, ' ') + std::string(40, ' ') + '\5' + std::string(75, ' '));
+  EXPECT_THROW(run({}), platform::KeyboardExhausted);
+  for (int row = 9; row <= 17; ++row) EXPECT_EQ(window_row(row), std::string(40, ' ')) << row;
+}
+
 TEST_F(StartupTest, KeysTypedBeforeTheScreenIsDrawnAreDropped) {
   host.type({0x1071, 0x1071});  // both would quit; the flush leaves none
   EXPECT_THROW(run({}), platform::KeyboardExhausted);
