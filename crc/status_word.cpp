@@ -7,25 +7,32 @@
 
 namespace {
 
-constexpr int kLineStart = 36;  // msg_col at the start of a line
-// A line after a line feed holds 39 characters (columns 37-75); the verb
-// and " : " take 12 of them. A continuation line holds 40.
-constexpr int kFirstLineRoom = 39 - 12;
-constexpr int kLineRoom = 40;
+constexpr int kTopRow = 9;       // the message window's first row
+constexpr int kLineStart = 36;   // msg_col at the start of a line
+constexpr int kLastColumn = 75;  // the window's last column
+constexpr int kLineLength = 40;  // characters of a continuation line
 
-int wrapped_lines(const char* path) {
+// How many times the window went on to a new line while printing the path.
+int wrapped_lines(const char* path, int room) {
   const int length = static_cast<int>(std::strlen(path));
-  return length <= kFirstLineRoom ? 0 : 1 + (length - kFirstLineRoom - 1) / kLineRoom;
+  return length <= room ? 0 : 1 + (length - room - 1) / kLineLength;
 }
 
 }  // namespace
 
-void show_status(const char* status, const char* path) {
+int print_verb_line(const char* verb, const char* path) {
+  msg_Print(verb);
+  const int room = kLastColumn - msg_col;
+  msg_Print(path);
+  return room;
+}
+
+void show_status(const char* status, const char* path, int room) {
   const int end_row = msg_row;
   const int end_col = msg_col;
-  msg_row = end_row - wrapped_lines(path);
+  msg_row = end_row - wrapped_lines(path, room);
   msg_col = kLineStart;
-  msg_Print(status);
+  if (msg_row >= kTopRow) msg_Print(status);  // unless the verb's line scrolled away
   msg_row = end_row;
   msg_col = end_col;
 }

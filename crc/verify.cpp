@@ -28,8 +28,7 @@ bool escape_pushed() {
 }
 
 void verify_record(std::FILE* archive, const ArchiveRecord& record) {
-  msg_Print(kVerb);
-  msg_Print(record.path);
+  const int room = print_verb_line(kVerb, record.path);
   // The CRC is tried first and the existence test asked only when it
   // fails: the messages are the same, and a file that is there is looked up
   // once instead of twice.
@@ -38,15 +37,15 @@ void verify_record(std::FILE* archive, const ArchiveRecord& record) {
     if (dos::exists(record.path)) {
       msg_Print("\n    ***** Error reading file *****");
     } else {
-      show_status("Not found", record.path);
+      show_status("Not found", record.path, room);
     }
     return;
   }
   if (crc == parse_crc_text(record.crc_text)) {
-    show_status("  ! OK ! ", record.path);
+    show_status("  ! OK ! ", record.path, room);
     return;
   }
-  show_status(" >>>>>>> ", record.path);
+  show_status(" >>>>>>> ", record.path, room);
   handle_alert(record.path, crc, kVerifyButton, archive);
 }
 

@@ -44,8 +44,7 @@ void command_interpreter_path(char (&path)[16]) {
 }  // namespace
 
 void write_file_record(const char* path) {
-  msg_Print(kVerb);
-  msg_Print(path);
+  const int room = print_verb_line(kVerb, path);
   if (holds_white_space(path)) {
     // Such a record would be read back as other paths and CRCs.
     msg_Print("\n    ***** Blank in name: skipped *****");
@@ -56,7 +55,7 @@ void write_file_record(const char* path) {
     msg_Print("\n    ***** Error reading file *****");
     return;
   }
-  show_status(" - Done -", path);
+  show_status(" - Done -", path, room);
   if (!archive_append_record(write_stream, path, crc)) {
     msg_Print("\n    ***** Error writing file *****");
     aborted = true;
