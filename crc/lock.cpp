@@ -1,4 +1,5 @@
 #include "crc/lock.h"
+
 #include "crc/read_only.h"
 #include "crc/status_word.h"
 #include "crc/walk.h"
