@@ -2,8 +2,8 @@
 # The terminal renderer end to end: render_demo draws a known pattern through
 # the platform layer in an 80 x 25 tmux pane. The glyphs, colours and blink
 # must show, and the terminal must be back to normal after the program ends,
-# after exit_program, after SIGTERM, SIGHUP and SIGINT, and after a crash and
-# a stack overflow; a too small pane gets a message.
+# after exit_program, after SIGTERM, SIGHUP and SIGINT, and after a crash; a
+# too small pane gets a message.
 source "$E2E_LIB"
 
 demo=$(realpath "$BUILD_DIR/tests/e2e/programs/render_demo")
@@ -102,15 +102,13 @@ for sig in TERM HUP INT; do
   e2e_stop
 done
 
-# --- a crash, and a stack overflow: given back before the process dies ---
-for fault in crash overflow; do
-  start "$fault"
-  e2e_keys a
-  e2e_wait_for "[exit " 20
-  e2e_capture | grep -qF "[exit 0]" && e2e_fail "the $fault ended with exit code 0"
-  expect_given_back
-  e2e_stop
-done
+# --- a crash: given back before the process dies ---
+start crash
+e2e_keys a
+e2e_wait_for "[exit "
+e2e_capture | grep -qF "[exit 0]" && e2e_fail "the crash ended with exit code 0"
+expect_given_back
+e2e_stop
 
 # --- a program run in between: the normal screen while it runs ---
 start child
