@@ -25,6 +25,7 @@ struct TtyState {
   volatile sig_atomic_t repaint = 0;
   int wake_read = -1;
   int wake_write = -1;
+  alignas(16) char signal_stack[64 * 1024];
 };
 TtyState g_tty;
 
@@ -123,12 +124,24 @@ void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
   sigaction(sig, &action, nullptr);
 }
 
 void give_back_at_exit() {
   give_back();
+}
+
+// The handlers run on a stack of their own, so that a stack overflow too
+// gives the terminal back. One already in place (the sanitizers set their
+// own) is kept.
+void use_signal_stack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = g_tty.signal_stack;
+  ours.ss_size = sizeof g_tty.signal_stack;
+  sigaltstack(&ours, nullptr);
 }
 
 // A standard descriptor the program was started without is opened on
@@ -215,6 +228,7 @@ void setup() {
     g_tty.wake_read = fds[0];
     g_tty.wake_write = fds[1];
   }
+  use_signal_stack();
   for (int sig : kFatalSignals) catch_signal(sig, on_fatal);
   catch_signal(SIGTSTP, on_stop);
   catch_signal(SIGWINCH, on_resize);

@@ -2,8 +2,8 @@
 # The terminal renderer end to end: render_demo draws a known pattern through
 # the platform layer in an 80 x 25 tmux pane. The glyphs, colours and blink
 # must show, and the terminal must be back to normal after the program ends,
-# after exit_program, after SIGTERM, SIGHUP and SIGINT, and after a crash; a
-# too small pane gets a message.
+# after exit_program, after SIGTERM, SIGHUP and SIGINT, and after a crash and
+# a stack overflow; a too small pane gets a message.
 source "$E2E_LIB"
 
 demo=$(realpath "$BUILD_DIR/tests/e2e/programs/render_demo")
@@ -26,7 +26,7 @@ runs=0
 start() {
   runs=$((runs + 1))
   E2E_SOCKET="kavor-e2e-$$-$runs"
-  e2e_start "$work" "echo PROMPT-TEXT; RENDER_DEMO_PIDFILE=$work/pid $demo $*"
+  e2e_start "$work" "echo PROMPT-TEXT; RENDER_DEMO_PIDFILE=$work/pid ${demo_env:-} $demo $*"
   trap cleanup EXIT
   e2e_wait_for "Press a key"
 }
@@ -101,14 +101,20 @@ for sig in TERM HUP INT; do
   expect_given_back
   e2e_stop
 done
+demo_env=""
 
-# --- a crash: given back before the process dies ---
-start crash
-e2e_keys a
-e2e_wait_for "[exit "
-e2e_capture | grep -qF "[exit 0]" && e2e_fail "the crash ended with exit code 0"
-expect_given_back
-e2e_stop
+# --- a crash, and a stack overflow: given back before the process dies ---
+# (the sanitizers' report of a fault would push the prompt text off the pane)
+demo_env="ASAN_OPTIONS=handle_segv=0"
+for fault in crash overflow; do
+  start "$fault"
+  e2e_keys a
+  e2e_wait_for "[exit "
+  e2e_capture | grep -qF "[exit 0]" && e2e_fail "the $fault ended with exit code 0"
+  expect_given_back
+  e2e_stop
+done
+demo_env=""
 
 # --- a program run in between: the normal screen while it runs ---
 start child

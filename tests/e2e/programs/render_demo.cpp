@@ -64,12 +64,22 @@ void crash() {
   *static_cast<volatile char*>(page) = 1;
 }
 
+// Recursion without end: the stack runs out, and the fault's handler needs
+// a stack of its own.
+int overflow(int depth) {
+  if (depth < 0) return 0;  // never: the count only grows
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return overflow(depth + 1) + frame[0];
+}
+
 }  // namespace
 
 // Without arguments: the pattern, a key, the end (RENDER_DEMO_PIDFILE names
 // a file for the process id, for the signal tests). "child": after the first
 // key a program runs on the normal screen, then the pattern comes back for a
-// second key. "crash": the key is followed by a fault.
+// second key. "crash": the key is followed by a fault; "overflow": by a stack
+// overflow.
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "console") return console_mode();
@@ -86,6 +96,7 @@ int main(int argc, char** argv) {
   draw_pattern();
   uint16_t key = bios::key_wait();
   if (mode == "crash") crash();
+  if (mode == "overflow") return overflow(0);
   if (mode == "child") {
     platform::backend().suspend();
     std::system("echo CHILD-RAN; sleep 1");
