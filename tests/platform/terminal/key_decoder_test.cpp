@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,28 @@ TEST(KeyDecoder, PeekLeavesTheKeyQueued) {
   EXPECT_EQ(d.pop(), 0x2D78);
   EXPECT_EQ(d.pop(), 0x1579);
   EXPECT_EQ(d.pop(), std::nullopt);
+}
+
+// Whatever bytes come, once the time-out has passed nothing is left waiting
+// for more: no input can hold keys back.
+TEST(KeyDecoder, AnyInputIsDecidedAfterTheTimeOut) {
+  const char alphabet[] = "\x1b\x1b\x1b[[O0159;?~$^@ABHPRZaMj\x7f\r\x01\xc3\xa9\xe2\x96\xff\x80";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int n = static_cast<int>(rng() % 24); n > 0; --n)
+      bytes += alphabet[rng() % (sizeof alphabet - 1)];
+    KeyDecoder d;
+    int64_t t = 0;
+    for (size_t i = 0, n = 0; i < bytes.size(); i += n) {
+      n = 1 + rng() % 4;  // the bytes come in reads of their own
+      d.feed(bytes.substr(i, n), t++);
+    }
+    d.advance(t + KeyDecoder::kEscTimeoutMs);
+    ASSERT_EQ(d.wait_ms(t + KeyDecoder::kEscTimeoutMs), -1) << printable(bytes);
+    while (d.pop()) {
+    }
+  }
 }
 
 TEST(KeyDecoder, OverlongSequenceIsDroppedNotWaitedFor) {
