@@ -128,8 +128,11 @@ void catch_signal(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// Every end of the process through exit() or a return from main, also one
+// that passes by the hosts' exit_program.
 void give_back_at_exit() {
   give_back();
+  end_console_line();
 }
 
 // The handlers run on a stack of their own, so that a stack overflow too

@@ -225,6 +225,22 @@ TEST(TerminalBackend, WithoutStandardInputAWaitForAKeyEnds) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Messages end without a line feed; the process still ends on a fresh line,
+// however it ends, so the shell's prompt starts a line of its own.
+TEST(ConsoleText, APlainExitEndsOnAFreshLine) {
+  for (bool screen_host : {false, true}) {
+    PtyRun run = run_on_pty([screen_host] {
+      auto host =
+          screen_host ? terminal::make_terminal_backend() : terminal::make_console_backend();
+      platform::install(host.get());
+      platform::backend().console_write("\nlast message");
+      std::exit(0);
+    });
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "\r\nlast message\r\n") << screen_host;
+  }
+}
+
 TEST(ConsoleBackend, ConsoleKeyReadsOneKeystrokeOnATerminal) {
   PtyRun run = run_on_pty(
       [] {
