@@ -2,6 +2,7 @@
 
 #include "settings/dialog_draw.h"
 #include "shell/buttons.h"
+#include "shell/pause.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -68,10 +69,18 @@ void slide_CloseStep(int shift) {
   unlock_Draw();
 }
 
+// Each step is shown for a short pause: a terminal draws only when the
+// program waits or pauses, and would show the whole slide as one frame.
 void slide_Open() {
-  for (int shift = 0; shift <= kSlideEnd; shift += 2) slide_OpenStep(shift);
+  for (int shift = 0; shift <= kSlideEnd; shift += 2) {
+    slide_OpenStep(shift);
+    if (shift != kSlideEnd) pause_Short();
+  }
 }
 
 void slide_Close() {
-  for (int shift = kSlideEnd; shift >= 0; shift -= 2) slide_CloseStep(shift);
+  for (int shift = kSlideEnd; shift >= 0; shift -= 2) {
+    slide_CloseStep(shift);
+    if (shift != 0) pause_Short();
+  }
 }

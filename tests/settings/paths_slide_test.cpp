@@ -62,6 +62,16 @@ struct PathsSlide : ::testing::Test {
   }
 };
 
+// A terminal draws only at waits and pauses: each step must get its frame.
+TEST_F(PathsSlide, EveryStepIsShownForAShortPause) {
+  const int steps = kSlideEnd / 2 + 1;
+  slide_Open();
+  EXPECT_EQ(host.presents, steps - 1);
+  slide_Close();
+  EXPECT_EQ(host.presents, 2 * (steps - 1));
+  EXPECT_EQ(host.pauses_ms, 2 * (steps - 1) * 15);
+}
+
 TEST_F(PathsSlide, TheFirstStepsClearTheButtonsHomeAndShowItMoved) {
   slide_OpenStep(0);
   for (int row = 11; row <= 15; ++row) EXPECT_EQ(attrs(row, 19, 32), repeat(14, '.')) << row;
