@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "shell/attributes.h"
 #include "shell/buttons.h"
+#include "shell/pause.h"
 #include "shell/screen.h"
 #include "shell/text.h"
 
@@ -35,11 +36,13 @@ void bottom_edge(int row) {
   edge_Draw(row, box::kBottomLeft, box::kBottomRight);
 }
 
-// The edge moves one row per step and clears the row it leaves.
+// The edge moves one row per step and clears the row it leaves. Each step
+// is shown for a short pause, or a terminal would draw only its end.
 void top_edge_Descend(int from, int to) {
   for (int row = from; row <= to; ++row) {
     area_Clear(row - 1, 35, row - 1, 76);
     top_edge(row);
+    pause_Short();
   }
 }
 
@@ -47,6 +50,7 @@ void bottom_edge_Rise(int from, int to) {
   for (int row = from; row >= to; --row) {
     area_Clear(row + 1, 35, row + 1, 76);
     bottom_edge(row);
+    pause_Short();
   }
 }
 

@@ -97,6 +97,23 @@ TEST_F(NameBox, TheBoxesLookTheSameInMonochrome) {
   expect_box(8, " File or Dir. : ", padded(""));
 }
 
+// Each step of a moving edge is drawn and shown for a short pause: Filter's
+// top edge makes 8 steps, Lock's top and bottom 4 each, Unlock's bottom 8.
+TEST_F(NameBox, EveryEdgeStepIsShownForAShortPause) {
+  struct Case {
+    int (*open)();
+  };
+  const Case cases[] = {{enter_program_name}, {[] { return enter_file_or_dir(kLock); }}, {[] {
+                          return enter_file_or_dir(kUnlock);
+                        }}};
+  for (const Case& c : cases) {
+    host.pauses_ms = 0;
+    host.type(0x011B);  // ESC at once
+    c.open();
+    EXPECT_EQ(host.pauses_ms, 8 * 15);
+  }
+}
+
 TEST_F(NameBox, EnterGivesOneAndTheMainScreenComesBack) {
   host.type_text("C:\\UTIL\\X.COM\n");
   EXPECT_EQ(enter_program_name(), 1);
