@@ -20,6 +20,10 @@ void install(Backend* b) {
   bios::reset_keyboard();
 }
 
+void uninstall(Backend* b) {
+  if (g_backend == b) install(nullptr);
+}
+
 Backend& backend() {
   if (g_backend == nullptr) {
     std::fputs("platform: no backend installed\n", stderr);

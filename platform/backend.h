@@ -64,6 +64,8 @@ struct ProgramExit {
 // The one backend of the process. Installing another (tests) replaces it and
 // resets the video adapter and the keyboard flags.
 void install(Backend* backend);
+// Takes `backend` out again if it is the one installed (a host that ends).
+void uninstall(Backend* backend);
 Backend& backend();
 
 }  // namespace platform

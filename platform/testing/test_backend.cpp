@@ -23,6 +23,7 @@ TestBackend::TestBackend() {
 }
 
 TestBackend::~TestBackend() {
+  platform::uninstall(this);  // a later call finds no host, not a dead one
   std::error_code ec;
   fs::current_path(old_cwd_, ec);
   // Read-only files and directories must not stop the clean-up.

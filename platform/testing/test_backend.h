@@ -15,8 +15,9 @@ namespace platform {
 class TestBackend : public Backend {
  public:
   // Creates a fresh temporary directory as the drive root and installs itself
-  // (resetting the video adapter and keyboard flags). The destructor removes
-  // the directory and restores the process's current directory.
+  // (resetting the video adapter and keyboard flags). The destructor takes
+  // it out again, removes the directory and restores the process's current
+  // directory.
   TestBackend();
   ~TestBackend() override;
 
