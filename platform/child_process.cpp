@@ -11,8 +11,23 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+// A SIGCHLD ignored since the process started (a parent may leave it so)
+// would have the child reaped unseen, and its exit status lost: a printer
+// that worked would read as one that failed.
+void see_children_end() {
+  struct sigaction chld {};
+  if (sigaction(SIGCHLD, nullptr, &chld) != 0 || chld.sa_handler != SIG_IGN) return;
+  chld.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &chld, nullptr);
+}
+
+}  // namespace
+
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const ChildOptions& options) {
+  see_children_end();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,6 +1,7 @@
 #include "platform/dos_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -113,6 +114,17 @@ TEST_F(DosSystem, LpOnPathGetsTheBytesOnItsInput) {
   ScopedEnv path("PATH", host.host("bin") + ":/usr/bin:/bin");
   EXPECT_TRUE(platform::print_with_lp("\r\nC:/DOS/FORMAT.COM"));
   EXPECT_EQ(host.read_file("spooled"), "\r\nC:/DOS/FORMAT.COM");
+}
+
+TEST_F(DosSystem, LpIsHeardEvenWhenTheProcessStartedWithChildSignalsIgnored) {
+  script("bin/lp", "/bin/cat > /dev/null");
+  ScopedEnv path("PATH", host.host("bin"));
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &old);
+  EXPECT_TRUE(platform::print_with_lp("\r\nX"));
+  sigaction(SIGCHLD, &old, nullptr);
 }
 
 TEST_F(DosSystem, LpThatFailsOrIsMissingIsAPrinterError) {
