@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "shell/attributes.h"
 #include "shell/buttons.h"
+#include "shell/glyphs.h"
 #include "shell/message.h"
 #include "shell/screen.h"
 
@@ -24,9 +25,6 @@ constexpr int kWidth = 30;
 constexpr int kTop = 8;
 constexpr int kBottomMost = 19;  // the modified variant's bottom border
 
-constexpr uint8_t kVertical = 0xB3;
-constexpr uint8_t kFullBlock = 0xDB;
-constexpr uint8_t kDoubleLine = 0xCD;
 constexpr uint8_t kJoinLeft = 0xC6;
 constexpr uint8_t kJoinRight = 0xB5;
 constexpr uint8_t kCornerLeft = 0xD4;
@@ -43,24 +41,24 @@ void put_text(int row, int col, const char* text, AttrRole role) {
 
 // A row of the box between the single vertical lines of columns 2 and 33.
 void framed_text(int row, const char* text, AttrRole role) {
-  screen_PutRun(kLeft, row, 1, kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kLeft, row, 1, glyph::kVertical, attr(ATTR_FRAME));
   put_text(row, kInside, text, role);
-  screen_PutRun(kRight, row, 1, kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kRight, row, 1, glyph::kVertical, attr(ATTR_FRAME));
 }
 
 // A row of double lines ending in the given frame characters.
 void double_line(int row, uint8_t left, uint8_t right) {
   screen_PutRun(kLeft, row, 1, left, attr(ATTR_FRAME));
-  screen_PutRun(kInside, row, kWidth, kDoubleLine, attr(ATTR_BUTTON_FRAME));
+  screen_PutRun(kInside, row, kWidth, glyph::kDoubleHorizontal, attr(ATTR_BUTTON_FRAME));
   screen_PutRun(kRight, row, 1, right, attr(ATTR_FRAME));
 }
 
 // Two blanks, the arrow, blanks to the end of the inside.
 void arrow_line(int row, uint8_t arrow) {
-  screen_PutRun(kLeft, row, 1, kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kLeft, row, 1, glyph::kVertical, attr(ATTR_FRAME));
   screen_PutRun(kInside, row, kWidth, ' ', attr(ATTR_BUTTON_FRAME));
   screen_PutRun(kInside + 2, row, 1, arrow, attr(ATTR_BUTTON_FRAME));
-  screen_PutRun(kRight, row, 1, kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kRight, row, 1, glyph::kVertical, attr(ATTR_FRAME));
 }
 
 bool modified_variant(int calling_button) {
@@ -128,11 +126,11 @@ void alert_dialog(int calling_button) {
 
   screen_PutRun(kInside, kTop, kWidth, ' ', attr(ATTR_PRESSED));
 
-  screen_PutRun(kLeft, 9, 1, kVertical, attr(ATTR_FRAME));
-  screen_PutRun(kInside, 9, 1, kFullBlock, attr(ATTR_PRESSED));
+  screen_PutRun(kLeft, 9, 1, glyph::kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kInside, 9, 1, glyph::kFullBlock, attr(ATTR_PRESSED));
   put_text(9, kInside + 1, "     !!! A L E R T !!!      ", ATTR_ALERT);
-  screen_PutRun(kInside + kWidth - 1, 9, 1, kFullBlock, attr(ATTR_PRESSED));
-  screen_PutRun(kRight, 9, 1, kVertical, attr(ATTR_FRAME));
+  screen_PutRun(kInside + kWidth - 1, 9, 1, glyph::kFullBlock, attr(ATTR_PRESSED));
+  screen_PutRun(kRight, 9, 1, glyph::kVertical, attr(ATTR_FRAME));
 
   if (modified) {
     framed_text(10, " This file has been modified  ", ATTR_PRESSED);

@@ -1,21 +1,13 @@
-// Drawing shared by the dialogs that slide over the message window: the
-// single-line box characters, black clears and frame runs.
+// Drawing shared by the dialogs that slide over the message window: black
+// clears and frame runs.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "shell/attributes.h"
+#include "shell/glyphs.h"
 #include "shell/screen.h"
-
-namespace box {
-constexpr uint8_t kTopLeft = 0xDA;
-constexpr uint8_t kTopRight = 0xBF;
-constexpr uint8_t kBottomLeft = 0xC0;
-constexpr uint8_t kBottomRight = 0xD9;
-constexpr uint8_t kHorizontal = 0xC4;
-constexpr uint8_t kVertical = 0xB3;
-}  // namespace box
 
 // Blanks the rectangle on black (a scroll of zero lines).
 inline void area_Clear(int top, int left, int bottom, int right) {
@@ -29,7 +21,7 @@ inline void frame_Put(int col, int row, int count, uint8_t ch) {
 
 // A vertical frame line on rows `top` to `bottom`.
 inline void frame_Column(int col, int top, int bottom) {
-  for (int row = top; row <= bottom; ++row) frame_Put(col, row, 1, box::kVertical);
+  for (int row = top; row <= bottom; ++row) frame_Put(col, row, 1, glyph::kVertical);
 }
 
 // `count` copies of `ch` and a NUL into `out`, for templates.

@@ -25,15 +25,15 @@ constexpr int kGrey = 0x07;
 // A single-line edge across the message window, columns 35 to 76.
 void edge_Draw(int row, uint8_t left, uint8_t right) {
   frame_Put(35, row, 1, left);
-  frame_Put(36, row, kNameLength, box::kHorizontal);
+  frame_Put(36, row, kNameLength, glyph::kHorizontal);
   frame_Put(76, row, 1, right);
 }
 
 void top_edge(int row) {
-  edge_Draw(row, box::kTopLeft, box::kTopRight);
+  edge_Draw(row, glyph::kTopLeft, glyph::kTopRight);
 }
 void bottom_edge(int row) {
-  edge_Draw(row, box::kBottomLeft, box::kBottomRight);
+  edge_Draw(row, glyph::kBottomLeft, glyph::kBottomRight);
 }
 
 // The edge moves one row per step and clears the row it leaves. Each step
@@ -62,16 +62,18 @@ void define_box(kit::Menu* menu, const char* label, char* buffer) {
   char pattern[kNameLength + 1];
   run_Text(pattern, kNameLength, '#');
   // Before any attribute directive: the editor's regular colour.
-  kit::menu_Printf(menu, "@p[0, 0] %s ", run_Text(lines, 12, box::kHorizontal));
-  run_Text(lines, kNameLength, box::kHorizontal);
-  kit::menu_Printf(menu, "@p[0, 16]@c[%c]%c%s%c ", kBright, box::kTopLeft, lines, box::kTopRight);
-  kit::menu_Printf(menu, "@p[1, 0]%s%c", label, box::kVertical);
+  kit::menu_Printf(menu, "@p[0, 0] %s ", run_Text(lines, 12, glyph::kHorizontal));
+  run_Text(lines, kNameLength, glyph::kHorizontal);
+  kit::menu_Printf(menu, "@p[0, 16]@c[%c]%c%s%c ", kBright, glyph::kTopLeft, lines,
+                   glyph::kTopRight);
+  kit::menu_Printf(menu, "@p[1, 0]%s%c", label, glyph::kVertical);
   kit::menu_Printf(menu, "@p[1, 17]@f[%s]", pattern, buffer, &kit::string_funcs);
-  kit::menu_Printf(menu, "@p[1, 57]%c", box::kVertical);
+  kit::menu_Printf(menu, "@p[1, 57]%c", glyph::kVertical);
   char short_lines[13];
-  kit::menu_Printf(menu, "@p[2, 0]@c[%c] %s ", kGrey, run_Text(short_lines, 12, box::kHorizontal));
-  kit::menu_Printf(menu, "@p[2, 16]@c[%c]%c%s%c ", kBright, box::kBottomLeft, lines,
-                   box::kBottomRight);
+  kit::menu_Printf(menu, "@p[2, 0]@c[%c] %s ", kGrey,
+                   run_Text(short_lines, 12, glyph::kHorizontal));
+  kit::menu_Printf(menu, "@p[2, 16]@c[%c]%c%s%c ", kBright, glyph::kBottomLeft, lines,
+                   glyph::kBottomRight);
 }
 
 // Runs the box at the screen row, then repaints the whole main screen: the

@@ -31,16 +31,16 @@ int frame() {
 void box_Row(kit::Menu* menu, int row, uint8_t left, uint8_t right) {
   char line[kNameLength + 1];
   kit::menu_Printf(menu, "@p[%d, 0]@c[%c]%c%s%c  ", row, frame(), left,
-                   run_Text(line, kNameLength, box::kHorizontal), right);
+                   run_Text(line, kNameLength, glyph::kHorizontal), right);
 }
 
 // The field row of a box: vertical lines round a 40-character field.
 void field_Row(kit::Menu* menu, int row, char* buffer) {
   char pattern[kNameLength + 1];
-  kit::menu_Printf(menu, "@p[%d, 0]@c[%c]%c", row, frame(), box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, 0]@c[%c]%c", row, frame(), glyph::kVertical);
   kit::menu_Printf(menu, "@p[%d, 1]@f[%s]", row, run_Text(pattern, kNameLength, '#'), buffer,
                    &kit::string_funcs);
-  kit::menu_Printf(menu, "@p[%d, 41]%c  ", row, box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, 41]%c  ", row, glyph::kVertical);
 }
 
 // A copy of the released Unlock button on rows top..top+2, its box starting
@@ -48,19 +48,19 @@ void field_Row(kit::Menu* menu, int row, char* buffer) {
 // and just after it: it stands where the opening slide left the button.
 void unlock_Copy(kit::Menu* menu, int top, int col) {
   char line[11];
-  run_Text(line, 10, box::kHorizontal);
+  run_Text(line, 10, glyph::kHorizontal);
   for (int row = top; row < top + 3; ++row)
-    kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", row, col - 2, frame(), box::kVertical);
+    kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", row, col - 2, frame(), glyph::kVertical);
   const int button = attr(ATTR_BUTTON_FRAME);
-  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top, col, button, box::kTopLeft, line,
-                   box::kTopRight);
-  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c ", top + 1, col, button, box::kVertical);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top, col, button, glyph::kTopLeft, line,
+                   glyph::kTopRight);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c ", top + 1, col, button, glyph::kVertical);
   kit::menu_Printf(menu, "@p[%d, %d]@c[%c] Unlock ", top + 1, col + 2, attr(ATTR_LABEL));
-  kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", top + 1, col + 10, button, box::kVertical);
-  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top + 2, col, button, box::kBottomLeft, line,
-                   box::kBottomRight);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c] %c", top + 1, col + 10, button, glyph::kVertical);
+  kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c%s%c", top + 2, col, button, glyph::kBottomLeft, line,
+                   glyph::kBottomRight);
   for (int row = top; row < top + 3; ++row)
-    kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c  ", row, col + 12, frame(), box::kVertical);
+    kit::menu_Printf(menu, "@p[%d, %d]@c[%c]%c  ", row, col + 12, frame(), glyph::kVertical);
 }
 
 // The labels between the boxes, with arrows from each label to its field.
@@ -68,11 +68,11 @@ void labels(kit::Menu* menu, int variant) {
   char line[28];
   if (variant == kPathsVariant) {
     kit::menu_Printf(menu, "@p[4, 2]@c[%c]%c Enter Source Path  %c", frame(), kUpArrow, kUpArrow);
-    kit::menu_Printf(menu, "@p[5, 1]%s", run_Text(line, 24, box::kHorizontal));
+    kit::menu_Printf(menu, "@p[5, 1]%s", run_Text(line, 24, glyph::kHorizontal));
     kit::menu_Printf(menu, "@p[6, 2]%c Enter Archive Name %c", kDownArrow, kDownArrow);
   } else {
     kit::menu_Printf(menu, "@p[4, 1]@c[%c]%c Modified File Name/Path ", frame(), kUpArrow);
-    kit::menu_Printf(menu, "@p[5, 0]%s", run_Text(line, 27, box::kHorizontal));
+    kit::menu_Printf(menu, "@p[5, 0]%s", run_Text(line, 27, glyph::kHorizontal));
     kit::menu_Printf(menu, "@p[6, 1]%c Reference File Name/Path", kDownArrow);
   }
 }
@@ -83,16 +83,16 @@ void labels(kit::Menu* menu, int variant) {
 void define_pair(kit::Menu* menu, int variant, char* first, char* second) {
   char blanks[45];
   run_Text(blanks, 44, ' ');
-  box_Row(menu, 0, box::kTopLeft, box::kTopRight);
+  box_Row(menu, 0, glyph::kTopLeft, glyph::kTopRight);
   field_Row(menu, 1, first);
-  box_Row(menu, 2, box::kBottomLeft, box::kBottomRight);
+  box_Row(menu, 2, glyph::kBottomLeft, glyph::kBottomRight);
   kit::menu_Printf(menu, "@p[3, 0]%s", blanks);
   labels(menu, variant);
   unlock_Copy(menu, 4, 29);
   kit::menu_Printf(menu, "@p[7, 0]@c[%c]%s", frame(), blanks);
-  box_Row(menu, 8, box::kTopLeft, box::kTopRight);
+  box_Row(menu, 8, glyph::kTopLeft, glyph::kTopRight);
   field_Row(menu, 9, second);
-  box_Row(menu, 10, box::kBottomLeft, box::kBottomRight);
+  box_Row(menu, 10, glyph::kBottomLeft, glyph::kBottomRight);
 }
 
 // The save question: 4 rows at screen row 11, column 36, the answer field

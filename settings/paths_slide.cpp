@@ -11,11 +11,11 @@ constexpr int kUnlock = 4;
 // The right-hand end of the channel, three columns wide from `col`: the
 // lines of rows 10 and 16 and the vertical line between them.
 void bracket_Draw(int col) {
-  frame_Put(col, 10, 2, box::kHorizontal);
-  frame_Put(col + 2, 10, 1, box::kTopRight);
+  frame_Put(col, 10, 2, glyph::kHorizontal);
+  frame_Put(col + 2, 10, 1, glyph::kTopRight);
   frame_Column(col + 2, 11, 15);
-  frame_Put(col, 16, 2, box::kHorizontal);
-  frame_Put(col + 2, 16, 1, box::kBottomRight);
+  frame_Put(col, 16, 2, glyph::kHorizontal);
+  frame_Put(col + 2, 16, 1, glyph::kBottomRight);
 }
 
 void unlock_Draw() {
@@ -31,15 +31,15 @@ void slide_OpenStep(int shift) {
   }
   if (shift == kSlideEnd) {
     // Close the upper and the lower box at the right.
-    frame_Put(76, 10, 1, box::kBottomRight);
-    frame_Put(76, 16, 1, box::kTopRight);
+    frame_Put(76, 10, 1, glyph::kBottomRight);
+    frame_Put(76, 16, 1, glyph::kTopRight);
     area_Clear(11, 61, 15, 78);
   } else if (shift >= 4) {
     area_Clear(11, shift + 17, 15, shift + 35);
     bracket_Draw(shift + 32);
     if (shift == 4) {
-      frame_Put(35, 10, 1, box::kBottomLeft);
-      frame_Put(35, 16, 1, box::kTopLeft);
+      frame_Put(35, 10, 1, glyph::kBottomLeft);
+      frame_Put(35, 16, 1, glyph::kTopLeft);
     }
   }
   unlock_Draw();
