@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "crc/file_crc.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
@@ -36,13 +37,6 @@ void make_big_file(platform::TestBackend& host) {
   std::fclose(f);
 }
 
-void run_or_die(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
-
 void BM_FileCrc(benchmark::State& state) {
   settings.crc_speed = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -55,12 +49,7 @@ void BM_FileCrc(benchmark::State& state) {
 
 // External tools, timed around the whole child process.
 void time_command(benchmark::State& state, const std::string& command) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    run_or_die(command);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
+  bench::time_command(state, command);
   state.SetBytesProcessed(state.iterations() * size_mib * (1 << 20));
 }
 
@@ -76,17 +65,6 @@ BENCHMARK(BM_Cksum)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0
 BENCHMARK(BM_Cat)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps each run's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        seconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -97,9 +75,9 @@ int main(int argc, char** argv) {
   platform::TestBackend host;  // real files below a temporary drive root
   set_default_settings();
   make_big_file(host);
-  run_or_die("cat '" + big_file + "' > /dev/null");  // into the page cache
+  bench::run_or_die("cat '" + big_file + "' > /dev/null");  // into the page cache
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   const auto& s = reporter.seconds;

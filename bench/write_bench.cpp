@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "crc/write.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
@@ -41,13 +42,6 @@ void make_tree(platform::TestBackend& host) {
   tree = host.host("TREE");
 }
 
-void run_or_die(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
-
 void BM_Write(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(settings.source_path, "/TREE", 5);
@@ -63,29 +57,12 @@ void BM_Write(benchmark::State& state) {
 
 void BM_FindCksum(benchmark::State& state) {
   const std::string command = "find '" + tree + "' -type f -exec cksum {} + > /dev/null";
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    run_or_die(command);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
+  bench::time_command(state, command);
   state.SetItemsProcessed(state.iterations() * file_count);
 }
 
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FindCksum)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        seconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -98,9 +75,10 @@ int main(int argc, char** argv) {
   set_default_settings();
   reset_program_state();
   make_tree(host);
-  run_or_die("find '" + tree + "' -type f -exec cat {} + > /dev/null");  // into the page cache
+  bench::run_or_die("find '" + tree +
+                    "' -type f -exec cat {} + > /dev/null");  // into the page cache
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   const double write = reporter.seconds["BM_Write/min_time:3.000"];
