@@ -17,6 +17,8 @@ struct ChildOptions {
 
 // The process id, or -1 when the program cannot be started. The child gets
 // the default actions of the signals that the parent ignores while it waits.
+// A SIGCHLD that the process was started with ignored is set back to its
+// default first, so that the wait still sees how the child ended.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const ChildOptions& options);
 
