@@ -16,7 +16,7 @@ cmake --build "$build" -j2 --target kavor >/dev/null
 work=$(mktemp -d /tmp/kvbXXXXXX)
 socket="kavor-verify-bench-$$"
 bench_tmux() { tmux -L "$socket" "$@"; }
-trap 'bench_tmux kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'bench_tmux kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
 
 # 100 directories, small files of 512 bytes to 16 KiB, always the same tree.
 tree="$work/t"

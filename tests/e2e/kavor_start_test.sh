@@ -79,7 +79,6 @@ expect_start "stamped again" "$verified" 5 "$copy" /x
 # --- the real program ---
 # Colour whatever the environment of the run asks for.
 e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
-trap cleanup EXIT # e2e_start set its own
 e2e_wait_for "To make a selection, push the first letter of a button."
 e2e_wait_for "Control Device"
 # The screen phase: the alternate screen, the cursor hidden.

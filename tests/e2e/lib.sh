@@ -14,7 +14,8 @@ e2e_start() {
   e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
     "$* ; echo \"[exit \$?]\"; sleep 600"
   e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null
-  trap e2e_stop EXIT
+  # A script's own EXIT trap (which calls e2e_stop) stays in place.
+  if [ -z "$(trap -p EXIT)" ]; then trap e2e_stop EXIT; fi
 }
 
 e2e_stop() {

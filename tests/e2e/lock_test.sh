@@ -14,7 +14,6 @@ printf 'r' >"$work/T/README.TXT"
 writable() { ((8#$(stat -c %a "$1") & 0222)); }
 
 e2e_start "$work" "$BUILD_DIR/kavor"
-trap 'e2e_stop; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 
 dos_dir="C:${work//\//\\}\\T\\"

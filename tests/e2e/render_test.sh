@@ -27,7 +27,6 @@ start() {
   runs=$((runs + 1))
   E2E_SOCKET="kavor-e2e-$$-$runs"
   e2e_start "$work" "echo PROMPT-TEXT; RENDER_DEMO_PIDFILE=$work/pid ${demo_env:-} $demo $*"
-  trap cleanup EXIT
   e2e_wait_for "Press a key"
 }
 
@@ -133,7 +132,6 @@ e2e_stop
 runs=$((runs + 1))
 E2E_SOCKET="kavor-e2e-$$-$runs"
 e2e_start "$work" "printf uvw | $demo console"
-trap cleanup EXIT
 e2e_wait_for "[exit 0]"
 [ "$(e2e_capture | grep -v '^$' | head -2 | tr '\n' ' ')" = "console key 117 vw[exit 0] " ] ||
   e2e_fail "the pipe's other bytes did not reach the next program"
@@ -141,7 +139,6 @@ e2e_stop
 runs=$((runs + 1))
 E2E_SOCKET="kavor-e2e-$$-$runs"
 e2e_start "$work" "$demo console"
-trap cleanup EXIT
 for ((i = 0; i < 100; i++)); do  # until the key is read in raw mode
   stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon && break
   sleep 0.05
@@ -157,7 +154,6 @@ e2e_stop
 runs=$((runs + 1))
 E2E_SOCKET="kavor-e2e-$$-$runs"
 e2e_start "$work" "echo PROMPT-TEXT; NO_COLOR=1 $demo"
-trap cleanup EXIT
 e2e_wait_for "Press a key"
 # (tmux writes its own resets to the default colours, 39 and 49)
 e2e_capture -e | grep -qE "${esc}\[(3[0-8]|4[0-8]|9[0-7])m" && e2e_fail "colours sent in mode 7"
@@ -172,7 +168,6 @@ e2e_stop
 runs=$((runs + 1))
 E2E_SOCKET="kavor-e2e-$$-$runs"
 e2e_start "$work" "env HISTFILE= PS1='PROMPT\$ ' bash --norc --noprofile -i"
-trap cleanup EXIT
 e2e_wait_for 'PROMPT$'
 e2e_keys "$demo" Enter
 e2e_wait_for "Press a key"

@@ -24,7 +24,6 @@ printf '%-40s%-40s\x01%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
 chmod a-w "$work/kavor.cfg"
 
 e2e_start "$work" "$BUILD_DIR/kavor"
-trap cleanup EXIT # e2e_start put its own in place
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 
 e2e_keys w
