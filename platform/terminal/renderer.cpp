@@ -171,7 +171,8 @@ void Renderer::small_message(std::string& out) {
   out += kResetAndClear;
   out += kHideCursor;
   out += "\x1b[H";
-  out += "This program needs a terminal of at least 80 x 25 characters; this one is " +
+  // Short lines, so that the message itself fits a narrow terminal.
+  out += "This program needs a terminal\r\nof at least 80 x 25 characters;\r\nthis one is " +
          std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
   message_shown_ = true;
   valid_ = false;

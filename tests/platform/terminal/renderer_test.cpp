@@ -204,6 +204,12 @@ TEST(Renderer, SmallTerminalGetsAPlainMessageAndAResizeRepaints) {
   std::string message = r.frame(v);
   EXPECT_NE(message.find("at least 80 x 25"), std::string::npos);
   EXPECT_NE(message.find("60 x 20"), std::string::npos);
+  // Its lines fit a narrow terminal too.
+  const std::string text = message.substr(message.rfind("\x1b[H") + 3);
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    EXPECT_LE(end - start, 40u);
+  EXPECT_LE(text.size() - start, 40u);
   v.cells[1][1].ch = 'Z';
   EXPECT_EQ(r.frame(v), "");
   r.resize(30, 100);
