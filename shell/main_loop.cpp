@@ -28,9 +28,17 @@ void verify_row() {
 
 // Help, Sample, Track, Adjust and Ext. show their buttons as the table says;
 // their operations (run_help, sample_extract, track, run_adjust,
-// run_extensions_editor) are called here once they exist.
+// run_extensions_editor) are called here once they exist. Until then the
+// message window says so, rather than let the key seem lost.
+void say_not_built(const char* operation) {
+  msg_Print("\n");
+  msg_Print(operation);
+  msg_Print(" is not built yet.");
+}
+
 void help_row() {
   panel_Button(6, kPressed);
+  say_not_built("Help");
   panel_Button(6, kReleased);
 }
 
@@ -46,6 +54,7 @@ void paths_row() {
 void adjust_row() {
   lower_Button(2, kPressed);
   pause_Button();
+  say_not_built("Adjust");
   // run_adjust releases the lower buttons and restores the hint itself; until
   // it exists the button is released here.
   lower_Button(2, kReleased);
@@ -54,17 +63,20 @@ void adjust_row() {
 void extensions_row() {
   lower_Button(3, kPressed);
   hint_Show(" Use the arrow keys to move, ESC to exit; wildcards allowed. ");
+  say_not_built("Ext.");
   hint_Default();
   lower_Button(3, kReleased);
 }
 
 void sample_row() {
   upper_Button(1, kPressed);
+  say_not_built("Sample");
   upper_Button(1, kReleased);
 }
 
 void track_row() {
   upper_Button(2, kPressed);
+  say_not_built("Track");
   upper_Button(2, kReleased);
 }
 

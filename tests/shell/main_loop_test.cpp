@@ -62,14 +62,31 @@ TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
   EXPECT_EQ(host.pauses_ms, 0);
 }
 
-TEST_F(MainLoopTest, RowsWithoutTheirOperationsGiveBackTheScreenAsDrawn) {
+TEST_F(MainLoopTest, RowsWithoutTheirOperationsSaySoAndGiveBackTheScreenAsDrawn) {
   // Help, Adjust, Ext., Sample and Track: pressed, then released again with
-  // the default hint.
-  ScreenCopy drawn;
-  for (uint16_t key : {0x2368, 0x1E61, 0x1265, 0x1F73, 0x1474}) {
-    SCOPED_TRACE(key);
-    run_button(key);
-    expect_unchanged(drawn);
+  // the default hint; the message window says the operation is not built.
+  const struct {
+    uint16_t key;
+    const char* line;
+  } rows[] = {{0x2368, "Help is not built yet."},
+              {0x1E61, "Adjust is not built yet."},
+              {0x1265, "Ext. is not built yet."},
+              {0x1F73, "Sample is not built yet."},
+              {0x1474, "Track is not built yet."}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    msg_Clear();
+    ScreenCopy drawn;
+    run_button(r.key);
+    std::string line;
+    for (int col = 37; col < 37 + static_cast<int>(std::string(r.line).size()); ++col)
+      line += static_cast<char>(at(10, col).ch);
+    EXPECT_EQ(line, r.line);
+    for (int row = 0; row < bios::kRows; ++row)
+      for (int col = 0; col < bios::kCols; ++col)
+        if (row < 9 || row > 17 || col < 36 || col > 75) {
+          EXPECT_EQ(at(row, col), drawn.cells[row][col]) << row << "," << col;
+        }
   }
 }
 
