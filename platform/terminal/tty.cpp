@@ -23,6 +23,8 @@ struct TtyState {
   volatile sig_atomic_t raw = 0;
   volatile sig_atomic_t screen = 0;
   volatile sig_atomic_t repaint = 0;
+  // The console text's last line has no line end yet, on a terminal.
+  volatile sig_atomic_t console_line_open = 0;
   int wake_read = -1;
   int wake_write = -1;
   alignas(16) char signal_stack[64 * 1024];
@@ -71,6 +73,12 @@ void wake() {
 void on_fatal(int sig) {
   int saved_errno = errno;
   give_back_from_signal();
+  // The shell's word for the signal ("Terminated") then stands on a line of
+  // its own, not after the last message.
+  if (g_tty.console_line_open) {
+    write_raw("\n", 1);
+    g_tty.console_line_open = 0;
+  }
   // The former action runs once this handler returns: the signal is blocked
   // until then, and a crash repeats its fault.
   sigaction(sig, &g_former[sig], nullptr);
@@ -182,19 +190,15 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-namespace {
-bool console_line_open = false;
-}  // namespace
-
 void write_console(std::string_view text) {
   if (text.empty()) return;
   write_all(kOut, text);
-  console_line_open = text.back() != '\n';
+  g_tty.console_line_open = text.back() != '\n' && is_terminal(kOut);
 }
 
 void end_console_line() {
-  if (console_line_open && is_terminal(kOut)) write_all(kOut, "\n");
-  console_line_open = false;
+  if (g_tty.console_line_open) write_all(kOut, "\n");
+  g_tty.console_line_open = 0;
 }
 
 std::optional<Size> window_size() {

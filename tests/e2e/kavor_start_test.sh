@@ -9,6 +9,7 @@ work=$(mktemp -d)
 cleanup() {
   e2e_stop
   rm -rf "$work"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
 }
 trap cleanup EXIT
 
@@ -77,6 +78,16 @@ set -e
 expect_start "stamped again" "$verified" 5 "$copy" /x
 
 # --- the real program ---
+# The pane's terminal in cooked mode again: line editing, echo, signals.
+expect_cooked() {
+  local modes mode
+  modes=$(stty -a -F "$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_tty}')")
+  for mode in icanon echo isig icrnl opost; do
+    grep -qw -- "-$mode" <<<"$modes" && e2e_fail "terminal left with -$mode"
+  done
+  return 0
+}
+
 # Colour whatever the environment of the run asks for.
 e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection, push the first letter of a button."
@@ -85,6 +96,34 @@ e2e_wait_for "Control Device"
 [[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "1 0" ]] ||
   e2e_fail "the main screen is not on the alternate screen with the cursor hidden"
 screen=$(e2e_capture)
+# Rows 4 to 24 exactly as the buttons, frames, band and hint bar give them
+# (the pane drops blanks at the ends of rows).
+picture=$(cat <<'PICTURE'
+▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄
+║             ┌──────┐                    ▄▄▄▄▄▄▄▄▄▄▄▄    ▄▄▄▄▄▄▄▄▄▄▄▄         ║
+║             │ Kill │                     │ Sample │      │ Track  │          ║
+║             └──────┘                    ▀▀▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀▀▀         ║
+║  │┌──────────┐│  │┌──────────┐│  ┌────────────────────────────────────────┐  ║
+║  ││  Write   ││  ││   Lock   ││  │                                        │  ║
+║  │└──────────┘│  │└──────────┘│  │                                        │  ║
+║                                  │                                        │  ║
+║  │┌──────────┐│  │┌──────────┐│  │                                        │  ║
+║  ││  Verify  ││  ││  Unlock  ││  │                                        │  ║
+║  │└──────────┘│  │└──────────┘│  │                                        │  ║
+║                                  │                                        │  ║
+║  │┌──────────┐│  │┌──────────┐│  │                                        │  ║
+║  ││  Filter  ││  ││   Help   ││  │                                        │  ║
+║  │└──────────┘│  │└──────────┘│  └────────────────────────────────────────┘  ║
+║             ┌──────┐              ▄▄▄▄▄▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄▄▄▄▄▄   ║
+║             │ Quit │               │ Paths  │    │ Adjust │    │  Ext.  │    ║
+║             └──────┘              ▀▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀   ║
+║≡≡≈≡≈≡≡≈≈≡≈≡≈≡≡≈≡≈≡≡≈≈≡≈≡≡≡≈≡≈≡≡≈≈≡≈≡≈≡≡≈≡≈≡≡≈≈≡≡≈≡≈≡≡≈≡≈≡≡≈≈≡≈≡≈≡≡≈≡≈≡≡≈≈≡≈≡≈║
+║»»»»»»»»»│ To make a selection, push the first letter of a button. │««««««««««║
+╚══════════════════════════════════════════════════════════════════════════════╝
+PICTURE
+)
+[[ "$(sed -n '5,25p' <<<"$screen")" == "$picture" ]] ||
+  e2e_fail "rows 4 to 24 differ from the main screen's picture"
 for text in " Kill " "Write" "Verify" "Unlock" "Filter" " Help " "Sample" "Track" "Paths" \
   "Adjust" " Ext. " " Quit "; do
   [[ $screen == *"$text"* ]] || e2e_fail "no \"$text\" on the main screen"
@@ -116,3 +155,26 @@ pane=$(e2e_capture)
 [[ $pane != *"Control Device"* ]] || e2e_fail "the main screen stayed after Quit"
 [[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
   e2e_fail "Quit left the alternate screen on or the cursor hidden"
+expect_cooked
+[[ $pane == *$'\nProgram file verified.\n[exit 0]'* ]] ||
+  e2e_fail "the console text after Quit is not on lines of its own"
+e2e_stop
+
+# SIGTERM and SIGHUP while the main screen is up: the terminal back, the
+# signal's own end, and the shell's words after it on a fresh line.
+for sig in TERM HUP; do
+  E2E_SOCKET="kavor-e2e-$$-$sig"  # a server just killed may still hold its socket
+  e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
+  e2e_wait_for "To make a selection, push the first letter of a button."
+  shell_pid=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+  kavor_pid=$(pgrep -P "$shell_pid" -x kavor) || e2e_fail "no kavor process"
+  kill -"$sig" "$kavor_pid"
+  code=$((128 + $(kill -l "$sig")))
+  e2e_wait_for "[exit $code]"
+  [[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
+    e2e_fail "SIG$sig left the alternate screen on or the cursor hidden"
+  expect_cooked
+  e2e_capture | grep -qx "Program file verified." ||
+    e2e_fail "after SIG$sig the shell's text does not start on a fresh line"
+  e2e_stop
+done
