@@ -23,13 +23,15 @@ class RecordingBackend : public platform::TestBackend {
     // Keys typed while the main loop waits, after start-up's flush.
     if (why == platform::PresentReason::kWait) {
       modes_at_wait.push_back(bios::get_video_mode());
+      write_label_at_wait.push_back(bios::video().cells[9][7].attr);
       for (uint16_t key : typed_at_wait) type(key);
       typed_at_wait.clear();
     }
   }
   std::vector<std::string> frames;
   std::vector<uint16_t> typed_at_wait;
-  std::vector<int> modes_at_wait;  // the video mode while the main loop waits
+  std::vector<int> modes_at_wait;            // the video mode while the main loop waits
+  std::vector<uint8_t> write_label_at_wait;  // the attribute of the "W" of Write then
 };
 
 // An image with a stamp field: some bytes, the marker, the value, more bytes.

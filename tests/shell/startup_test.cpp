@@ -246,6 +246,32 @@ TEST_F(StartupTest, VideoModes) {
   }
 }
 
+// The whole program from its command line: the mode the main screen is shown
+// in, the attribute set its labels are drawn with, and the mode after Quit.
+TEST_F(StartupTest, VideoModeAndSwitchesChooseTheScreensLook) {
+  struct Case {
+    int mode;
+    std::vector<std::string> words;
+    int mode_on_screen;
+    uint8_t write_label;
+  } cases[] = {
+      {3, {}, 3, 0x79}, {2, {}, 2, 0x79},     {2, {"/m"}, 2, 0x0F},    {7, {}, 7, 0x0F},
+      {4, {}, 3, 0x79}, {6, {"/M"}, 3, 0x0F}, {3, {"/mono"}, 3, 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.words.empty() ? "" : " " + c.words[0]));
+    reset_program_state();
+    bios::reset_video(c.mode);
+    host.modes_at_wait.clear();
+    host.write_label_at_wait.clear();
+    host.typed_at_wait = {kQ};
+    EXPECT_EQ(run(c.words), 0);
+    EXPECT_EQ(host.modes_at_wait, std::vector<int>{c.mode_on_screen});
+    EXPECT_EQ(host.write_label_at_wait, std::vector<uint8_t>{c.write_label});
+    EXPECT_EQ(bios::get_video_mode(), c.mode);
+  }
+}
+
 TEST_F(StartupTest, StartedInAGraphicsModeQuitSetsItBack) {
   for (int mode : {4, 6}) {
     SCOPED_TRACE(mode);
