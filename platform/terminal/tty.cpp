@@ -115,6 +115,19 @@ void on_stop(int) {
   errno = saved_errno;
 }
 
+// A stop that could not be caught (SIGSTOP) left the terminal to the shell,
+// which takes back its own settings and writes over the screen: on continue
+// the keys are raw again and everything is drawn again. After a Ctrl+Z the
+// stop handler has given the terminal back, and this changes nothing.
+void on_continue(int) {
+  int saved_errno = errno;
+  if (g_tty.raw) tcsetattr(kIn, TCSANOW, &g_tty.raw_mode);
+  if (g_tty.screen) write_raw(kEnter, sizeof kEnter - 1);
+  g_tty.repaint = 1;
+  wake();
+  errno = saved_errno;
+}
+
 void on_resize(int) {
   int saved_errno = errno;
   g_tty.repaint = 1;
@@ -239,6 +252,7 @@ void setup() {
   for (int sig : kFatalSignals) catch_signal(sig, on_fatal);
   catch_signal(SIGTSTP, on_stop);
   catch_signal(SIGWINCH, on_resize);
+  catch_signal(SIGCONT, on_continue);
   std::atexit(give_back_at_exit);
 }
 

@@ -33,7 +33,8 @@ std::optional<Size> window_size();
 // returns to) and installs the signal handlers once per process. The fatal
 // signals (INT, TERM, HUP, QUIT and the crashes) give the terminal back and
 // then take their former action; a stop (Ctrl+Z) gives it back until the
-// process continues; a resize asks for a repaint. A closed standard input,
+// process continues; a continue after any stop takes the terminal again and,
+// like a resize, asks for a repaint. A closed standard input,
 // output or error is opened on /dev/null first.
 void setup();
 

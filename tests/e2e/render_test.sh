@@ -185,4 +185,30 @@ e2e_wait_for 'PROMPT$ fg'
 [ "$(pane '#{cursor_flag}')" = 1 ] || e2e_fail "cursor hidden after Ctrl+C"
 [ "$(e2e_capture | grep -v '^$' | tail -1)" = 'PROMPT$' ] || e2e_fail "no prompt after Ctrl+C"
 
+# --- a stop that cannot be caught (SIGSTOP), then fg: the shell took the
+# terminal meanwhile; raw keys and the whole screen come back ---
+rm -f "$work/pid"
+e2e_keys clear Enter  # the earlier "Stopped" goes
+for ((i = 0; i < 100; i++)); do
+  e2e_capture | grep -q Stopped || break
+  sleep 0.05
+done
+e2e_keys "RENDER_DEMO_PIDFILE=$work/pid $demo" Enter
+e2e_wait_for "Press a key"
+kill -STOP "$(cat "$work/pid")"
+e2e_wait_for "Stopped"
+e2e_keys fg Enter
+for ((i = 0; i < 100; i++)); do  # until the demo has its raw keys again
+  stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon && break
+  sleep 0.05
+done
+stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon || e2e_fail "cooked keys after SIGSTOP and fg"
+e2e_wait_for "Press a key"
+[ "$(pane '#{alternate_on}')" = 1 ] || e2e_fail "no screen after SIGSTOP and fg"
+expect_line 0 " render demo"
+expect_line 3 "║█▄▀▓«»║"
+e2e_keys b
+e2e_wait_for "render_demo: key 3062"
+[ "$(pane '#{alternate_on}')" = 0 ] || e2e_fail "still in the alternate screen after the end"
+
 echo "render_test: ok"
