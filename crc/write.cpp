@@ -41,6 +41,11 @@ void command_interpreter_path(char (&path)[16]) {
   std::strcat(path, "/COMMAND.COM");
 }
 
+void report_write_error() {
+  msg_Print("\n    ***** Error writing file *****");
+  aborted = true;
+}
+
 }  // namespace
 
 void write_file_record(const char* path) {
@@ -56,10 +61,7 @@ void write_file_record(const char* path) {
     return;
   }
   show_status(" - Done -", path, room);
-  if (!archive_append_record(write_stream, path, crc)) {
-    msg_Print("\n    ***** Error writing file *****");
-    aborted = true;
-  }
+  if (!archive_append_record(write_stream, path, crc)) report_write_error();
 }
 
 void write_archive() {
@@ -74,7 +76,9 @@ void write_archive() {
     // A record that could not be written stops Write before the walk.
     str_CutAtBlank(settings.source_path);
     if (!aborted) walk_tree(settings.source_path, write_file_record);
-    std::fclose(write_stream);
+    // Records are flushed one by one, but a Write that found nothing to
+    // record puts its speed byte on disk only here.
+    if (std::fclose(write_stream) != 0 && !aborted) report_write_error();
     write_stream = nullptr;
     str_PadTo(settings.source_path, kNameLength);
     msg_End();

@@ -188,6 +188,20 @@ TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
   EXPECT_EQ(lines.back(), "              * Aborted *");
 }
 
+// With nothing to record, the speed byte reaches the disk only when the
+// Archive is closed: a failed close is a failed Write, not an "* End *".
+TEST_F(WriteTest, SpeedByteThatCannotBeWrittenAbortsTheWrite) {
+  {
+    FileSizeLimit limit(0);
+    write_archive();
+  }
+  EXPECT_EQ(host.read_file("CRC.CHK"), "");
+  EXPECT_EQ(message_lines(), (std::vector<std::string>{"", " > Working on \\*.*",
+                                                       "     ***** Error writing file *****",
+                                                       "              * Aborted *"}));
+  EXPECT_FALSE(aborted);
+}
+
 TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {
   const std::string name = std::string(30, 'L') + ".EXE";  // "/" + 34: wraps once
   host.write_file(name, "l");
