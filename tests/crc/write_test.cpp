@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "settings/settings.h"
 #include "shell/attributes.h"
+#include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/program_state.h"
 
@@ -213,10 +214,19 @@ TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {
 }
 
 TEST_F(WriteTest, ButtonAndHintAreRestored) {
+  host.write_file("A.EXE", "a");
+  main_Draw();
+  const bios::VideoState main_screen = bios::video();
   write_archive();
   // The default hint is back on row 23.
   EXPECT_NE(row_text(23, 1, 78).find(" To make a selection, push the first letter of a button. "),
             std::string::npos);
+  // Outside the message window the main screen is as it was: Write released.
+  for (int row = 0; row < bios::kRows; ++row)
+    for (int col = 0; col < bios::kCols; ++col) {
+      if (row >= 9 && row <= 17 && col >= 36 && col <= 75) continue;
+      EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
+    }
 }
 
 }  // namespace
