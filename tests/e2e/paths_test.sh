@@ -34,7 +34,7 @@ e2e_keys -l 'C:\DOS'
 e2e_keys Enter Enter
 e2e_wait_for "Save paths in" || e2e_fail "no save question"
 e2e_wait_for "Type Y for Yes" || e2e_fail "no question hint"
-e2e_keys y Enter
+e2e_keys Y Enter
 e2e_wait_for "To make a selection" || e2e_fail "the dialog did not close"
 
 cfg="$work/kavor.cfg"

@@ -61,6 +61,17 @@ done
 e2e_wait_for "* End *" || e2e_fail "the second Verify did not end"
 [[ $(count_on_pane ">>>>>>>") == 0 ]] || e2e_fail "an alert line in the second Verify"
 
+# The field U wrote is the CRC a fresh Write takes of the changed file.
+cp "$work/CRC.CHK" "$work/updated"
+e2e_keys w
+e2e_wait_for "- Done -" || e2e_fail "the second Write did not start"
+e2e_wait_for "* End *" || e2e_fail "the second Write did not end"
+cmp -s "$work/updated" "$work/CRC.CHK" || {
+  od -c "$work/updated" >&2
+  od -c "$work/CRC.CHK" >&2
+  e2e_fail "the updated Archive differs from a fresh Write's"
+}
+
 e2e_keys q
 e2e_wait_for "[exit 0]" || e2e_fail "Quit did not end the program with 0"
 echo "PASS"
