@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -95,6 +97,23 @@ TEST_F(ConfigSave, TheFileGoesToTheCurrentDirectory) {
   ASSERT_EQ(save_configuration(), 1);
   EXPECT_EQ(host.read_file("WORK/kavor.cfg").size(), 156u);
   EXPECT_FALSE(dos::exists("/kavor.cfg"));
+}
+
+// A write cut short (here by the process's file size limit) is an error
+// too, and the file is protected again all the same.
+TEST_F(ConfigSave, AWriteCutShortIsAnErrorAndTheFileStaysProtected) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit low = saved;
+  low.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &low);
+  const int result = save_configuration();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(result, 0);
+  EXPECT_LT(host.read_file(kConfigName).size(), 156u);
+  EXPECT_TRUE(saved_read_only());
 }
 
 TEST_F(ConfigSave, AFileThatCannotBeCreatedIsAnError) {
