@@ -36,8 +36,11 @@ constexpr char kLeaveFromSignal[] = "\x18\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l"
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kEnter[] = "\x1b[?1049h";
 
-constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+// Every signal whose default ends the process and that a user or the system
+// sends: a closed pipe to the screen (SIGPIPE) and the limits of a job too.
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                 SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                 SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 struct sigaction g_former[NSIG];
 
 // Only async-signal-safe calls from here to the handlers' end.

@@ -31,7 +31,8 @@ std::optional<Size> window_size();
 
 // Saves the terminal's settings as they are now (the state every way out
 // returns to) and installs the signal handlers once per process. The fatal
-// signals (INT, TERM, HUP, QUIT and the crashes) give the terminal back and
+// signals (INT, TERM, HUP, QUIT, PIPE, the others that end a process, and the
+// crashes) give the terminal back and
 // then take their former action; a stop (Ctrl+Z) gives it back until the
 // process continues; a continue after any stop takes the terminal again and,
 // like a resize, asks for a repaint. A closed standard input,

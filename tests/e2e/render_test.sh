@@ -163,6 +163,23 @@ e2e_wait_for "render demo starting, mode 7"
 expect_given_back
 e2e_stop
 
+# --- the screen's reader goes away (a pipe to a program that ends): the
+# SIGPIPE of the next write gives the terminal back too ---
+rm -f "$work/pid"
+runs=$((runs + 1))
+E2E_SOCKET="kavor-e2e-$$-$runs"
+e2e_start "$work" "RENDER_DEMO_PIDFILE=$work/pid $demo | head -c 1 >/dev/null"
+for ((i = 0; i < 100; i++)); do  # until the demo is up in raw mode, or gone
+  [ -s "$work/pid" ] && stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon && break
+  e2e_capture | grep -qF "[exit " && break
+  sleep 0.05
+done
+e2e_keys a  # a frame more, in case the first ones still fitted into the pipe
+e2e_wait_for "[exit "
+kill -0 "$(cat "$work/pid")" 2>/dev/null && e2e_fail "render_demo outlived its reader"
+expect_given_back noprompt
+e2e_stop
+
 # --- in an interactive shell: Ctrl+Z gives the terminal back until fg,
 # Ctrl+C ends the program, and the prompt is there again ---
 runs=$((runs + 1))
