@@ -53,11 +53,21 @@ void normalise(char* path) {
 }
 
 // `tail` is "/" for a subdirectory, so that the line shows what was skipped.
-void report_too_long(const char* directory, const char* name, const char* tail = "") {
-  msg_Print("\nToo long, skipped : ");
+void report_skipped(const char* reason, const char* directory, const char* name,
+                    const char* tail = "") {
+  msg_Print(reason);
   msg_Print(directory);
   msg_Print(name);
   msg_Print(tail);
+}
+
+constexpr const char* kTooLong = "\nToo long, skipped : ";
+// The file layer takes a backslash for a separator: a host name holding one
+// would lead every action, and the walk itself, to another file.
+constexpr const char* kBackslash = "\nBackslash in name, skipped : ";
+
+bool holds_backslash(const char* name) {
+  return std::strchr(name, '\\') != nullptr;
 }
 
 struct Walk {
@@ -110,8 +120,10 @@ bool Walk::files(dos::Search& search, const char* path, const char* pattern) {
     const bool directory = (f.attributes & dos::kDirectory) != 0;
     if (directory && !is_dot_entry(f.name)) has_subdirectory = true;
     if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
-      if (std::strlen(path) + std::strlen(f.name) > kEntryMax) {
-        report_too_long(path, f.name);
+      if (holds_backslash(f.name)) {
+        report_skipped(kBackslash, path, f.name);
+      } else if (std::strlen(path) + std::strlen(f.name) > kEntryMax) {
+        report_skipped(kTooLong, path, f.name);
       } else {
         std::strcpy(entry, path);
         std::strcat(entry, f.name);
@@ -129,8 +141,10 @@ void Walk::subdirectories(dos::Search& search, const char* path, const char* pat
     const dos::FindResult& f = search.found();
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
       // The subdirectory's own path, with its separator, is a directory path.
-      if (std::strlen(path) + std::strlen(f.name) + 1 > kDirectoryMax) {
-        report_too_long(path, f.name, "/");
+      if (holds_backslash(f.name)) {
+        report_skipped(kBackslash, path, f.name, "/");
+      } else if (std::strlen(path) + std::strlen(f.name) + 1 > kDirectoryMax) {
+        report_skipped(kTooLong, path, f.name, "/");
       } else {
         std::strcpy(entry, path);
         std::strcat(entry, f.name);
@@ -146,7 +160,7 @@ void Walk::subdirectories(dos::Search& search, const char* path, const char* pat
 
 void walk_tree(char* path, FileAction action) {
   if (std::strlen(path) > kDirectoryMax - 2) {
-    report_too_long(path, "");
+    report_skipped(kTooLong, path, "");
     return;
   }
   char start[kDirectoryMax + 1];

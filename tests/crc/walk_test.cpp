@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,25 @@ TEST_F(WalkTest, OnlyRegularFilesAndDirectoriesAreWalked) {
   walk("/D/");
   std::sort(visited.begin(), visited.end());
   EXPECT_EQ(visited, (std::vector<std::string>{"/D/LINK.EXE", "/D/REAL.EXE"}));
+}
+
+// The file layer takes "\\" for a separator: a host name holding one would
+// reach another file (D/A/B.EXE for D/A\\B.EXE), so it is skipped with a line.
+TEST_F(WalkTest, NamesHoldingABackslashAreSkippedWithALine) {
+  host.write_file("D/A/B.EXE", "decoy");
+  host.write_file("D/X/Y/Z.EXE", "decoy");
+  std::ofstream(host.host("D") + "/A\\B.EXE") << "b";
+  std::filesystem::create_directories(host.host("D") + "/X\\Y");
+  std::ofstream(host.host("D") + "/X\\Y/W.EXE") << "w";
+  walk("/D/");
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::string>{"/D/A/B.EXE", "/D/X/Y/Z.EXE"}));
+  int skipped = 0;
+  for (const std::string& line : message_lines())
+    if (line == " Backslash in name, skipped : \\D\\A\\B.EXE" ||
+        line == " Backslash in name, skipped : \\D\\X\\Y\\")
+      ++skipped;
+  EXPECT_EQ(skipped, 2);
 }
 
 TEST_F(WalkTest, EscapeAbortsOtherKeysAreDropped) {
