@@ -35,6 +35,8 @@ TtyState g_tty;
 constexpr char kLeaveFromSignal[] = "\x18\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kEnter[] = "\x1b[?1049h";
+// CAN first here too: the continue may come in the middle of a frame.
+constexpr char kEnterFromSignal[] = "\x18\x1b[?1049h";
 
 // Every signal whose default ends the process and that a user or the system
 // sends: a closed pipe to the screen (SIGPIPE) and the limits of a job too.
@@ -125,7 +127,7 @@ void on_stop(int) {
 void on_continue(int) {
   int saved_errno = errno;
   if (g_tty.raw) tcsetattr(kIn, TCSANOW, &g_tty.raw_mode);
-  if (g_tty.screen) write_raw(kEnter, sizeof kEnter - 1);
+  if (g_tty.screen) write_raw(kEnterFromSignal, sizeof kEnterFromSignal - 1);
   g_tty.repaint = 1;
   wake();
   errno = saved_errno;
