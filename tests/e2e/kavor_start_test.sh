@@ -92,6 +92,7 @@ expect_cooked() {
 e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection, push the first letter of a button."
 e2e_wait_for "Control Device"
+e2e_wait_for "╚$(printf '═%.0s' {1..78})╝"  # the frame's last row: all of it has come
 # The screen phase: the alternate screen, the cursor hidden.
 [[ $(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{cursor_flag}') == "1 0" ]] ||
   e2e_fail "the main screen is not on the alternate screen with the cursor hidden"
