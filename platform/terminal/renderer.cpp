@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -14,6 +15,22 @@ constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";
+
+// Short lines, so that the small-terminal message fits a narrow terminal
+// without wrapping: `text` cut at blanks into pieces of at most `width`
+// characters, a word longer than that cut where the width ends.
+std::vector<std::string> wrapped(std::string_view text, int width) {
+  std::vector<std::string> pieces;
+  const size_t w = static_cast<size_t>(std::max(width, 1));
+  while (!text.empty()) {
+    size_t cut = text.size() <= w ? text.size() : text.rfind(' ', w);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(w, text.size());
+    pieces.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return pieces;
+}
 
 // The PC's colour order (blue first) in ANSI order (red first).
 constexpr int8_t kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -171,9 +188,16 @@ void Renderer::small_message(std::string& out) {
   out += kResetAndClear;
   out += kHideCursor;
   out += "\x1b[H";
-  // Short lines, so that the message itself fits a narrow terminal.
-  out += "This program needs a terminal\r\nof at least 80 x 25 characters;\r\nthis one is " +
-         std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
+  const std::string lines[] = {
+      "This program needs a terminal", "of at least 80 x 25 characters;",
+      "this one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + "."};
+  int shown = 0;
+  for (const std::string& line : lines)
+    for (const std::string& piece : wrapped(line, cols_)) {
+      if (shown == rows_) break;
+      if (shown++ > 0) out += "\r\n";
+      out += piece;
+    }
   message_shown_ = true;
   valid_ = false;
   style_known_ = false;

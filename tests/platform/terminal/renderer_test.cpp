@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -216,6 +217,39 @@ TEST(Renderer, SmallTerminalGetsAPlainMessageAndAResizeRepaints) {
   std::string repaint = r.frame(v);
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(text_of(repaint).size(), size_t(bios::kRows * bios::kCols));
+}
+
+// On a terminal too small even for the message's own lines, they are wrapped
+// at its width and no more of them are sent than it has rows: nothing wraps
+// or scrolls, and the first lines, which say what is needed, stay in view.
+TEST(Renderer, SmallMessageFitsEvenATinyTerminal) {
+  struct Case {
+    int rows, cols;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {3, 20, {"This program needs a", "terminal", "of at least 80 x 25"}},
+      {2, 10, {"This", "program"}},
+      {1, 1, {"T"}},
+      {20,
+       30,
+       {"This program needs a terminal", "of at least 80 x 25", "characters;",
+        "this one is 30 x 20."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    Renderer r;
+    bios::VideoState v;
+    r.resize(c.rows, c.cols);
+    std::string message = r.frame(v);
+    std::string text = message.substr(message.rfind("\x1b[H") + 3);
+    text = text.substr(0, text.find("\x1b[?2026l"));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 TEST(Renderer, AModeChangeRepaintsEverything) {
