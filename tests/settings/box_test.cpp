@@ -27,22 +27,11 @@ std::string padded(std::string value, size_t width = 40) {
   return value;
 }
 
-struct NameBox : ::testing::Test {
-  platform::TestBackend host;
-  bios::VideoState main_screen;
-
-  void SetUp() override {
-    reset_program_state();
-    set_default_settings();
-    main_Draw();
-    cursor_Toggle();  // hidden, as at start-up
-    main_screen = bios::video();
-  }
-
+struct NameBox : picture::OverMainScreen {
   void expect_main_screen() {
     for (int row = 0; row < bios::kRows; ++row)
       for (int col = 0; col < bios::kCols; ++col)
-        EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
+        EXPECT_TRUE(as_main_screen(row, col)) << row << "," << col;
   }
 
   // The rows of the message window's columns 35 to 76 that the edges cleared.

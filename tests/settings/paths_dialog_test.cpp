@@ -55,18 +55,7 @@ const std::vector<PictureRow> kFrameRows = {
 };
 const std::string kUnlockAttrs = "FF" + repeat(12, 'B') + "FFF";
 
-struct PathsDialog : ::testing::Test {
-  platform::TestBackend host;
-  bios::VideoState main_screen;
-
-  void SetUp() override {
-    reset_program_state();
-    set_default_settings();
-    main_Draw();
-    cursor_Toggle();  // hidden, as at start-up
-    main_screen = bios::video();
-  }
-
+struct PathsDialog : picture::OverMainScreen {
   // Runs the dialog until the scripted keys run out; the screen then shows
   // the step that waited for the next key.
   void run_until_keys_end(int variant) {

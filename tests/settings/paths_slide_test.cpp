@@ -19,21 +19,7 @@ using picture::attrs;
 using picture::repeat;
 using picture::text;
 
-struct PathsSlide : ::testing::Test {
-  platform::TestBackend host;
-  bios::VideoState main_screen;
-
-  void SetUp() override {
-    reset_program_state();
-    set_default_settings();
-    main_Draw();
-    main_screen = bios::video();
-  }
-
-  bool as_main_screen(int row, int col) const {
-    return bios::peek(row, col) == main_screen.cells[row][col];
-  }
-
+struct PathsSlide : picture::OverMainScreen {
   // Rows 10 to 16 after a step at `shift` (4 to 42): the channel's lines
   // from column 35 to the bracket's corner, the button, the bracket's
   // vertical line between two cleared columns.

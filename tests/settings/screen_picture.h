@@ -3,10 +3,17 @@
 // itself. Attributes: . 0x00, F 0x0F, g 0x07, B 0x1F, L 0x79, f 0x70.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
+#include "platform/testing/test_backend.h"
 #include "platform/video.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/program_state.h"
+#include "shell/screen.h"
 
 namespace picture {
 
@@ -68,5 +75,24 @@ inline std::string attrs(int row, int first, int last) {
 inline std::string repeat(int count, char ch) {
   return std::string(static_cast<size_t>(count), ch);
 }
+
+// The world of a dialog test: the main screen drawn as at start-up, with
+// the cursor hidden, and a copy of it to compare with.
+struct OverMainScreen : ::testing::Test {
+  platform::TestBackend host;
+  bios::VideoState main_screen;
+
+  void SetUp() override {
+    reset_program_state();
+    set_default_settings();
+    main_Draw();
+    cursor_Toggle();
+    main_screen = bios::video();
+  }
+
+  bool as_main_screen(int row, int col) const {
+    return bios::peek(row, col) == main_screen.cells[row][col];
+  }
+};
 
 }  // namespace picture
