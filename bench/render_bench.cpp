@@ -38,9 +38,8 @@ void draw_main_screen() {
   main_Draw();
 }
 
-void BM_MainScreenRepaint(benchmark::State& state) {
-  platform::TestBackend host;
-  draw_main_screen();
+// Full repaints of whatever the virtual screen holds; bytes per frame.
+void measure_full_repaint(benchmark::State& state) {
   terminal::Renderer renderer;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -51,19 +50,17 @@ void BM_MainScreenRepaint(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_MainScreenRepaint(benchmark::State& state) {
+  platform::TestBackend host;
+  draw_main_screen();
+  measure_full_repaint(state);
+}
 BENCHMARK(BM_MainScreenRepaint);
 
 void BM_BusyScreenRepaint(benchmark::State& state) {
   draw_busy_screen();
-  terminal::Renderer renderer;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    renderer.invalidate();
-    std::string out = renderer.frame(bios::video());
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  measure_full_repaint(state);
 }
 BENCHMARK(BM_BusyScreenRepaint);
 
