@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "kavor/startup.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
-#include "shell/program_stamp.h"
-#include "shell/program_state.h"
-#include "shell/startup.h"
+#include "stamp/program_stamp.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 

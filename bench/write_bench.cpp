@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
-#include "crc/write.h"
+#include "operations/write.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
-#include "shell/program_state.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "settings/settings.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -53,15 +54,6 @@ bool read_token(std::FILE* archive, int c, char* text, int limit) {
   text[length] = '\0';
   if (c != EOF) std::ungetc(c, archive);
   return fits;
-}
-
-bool same_text_ignoring_case(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    const int ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-    const int cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
 }
 
 // The 8 bytes before `end` are a blank, a CRC field (digits, then blanks to
@@ -166,6 +158,6 @@ bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
 bool archive_find(std::FILE* archive, const char* name, ArchiveRecord* record) {
   if (std::fseek(archive, 1, SEEK_SET) != 0) return false;
   while (archive_read_record(archive, record))
-    if (same_text_ignoring_case(record->path, name)) return true;
+    if (equal_ignoring_case(record->path, name)) return true;
   return false;
 }

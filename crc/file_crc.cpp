@@ -20,6 +20,7 @@
 #include <immintrin.h>
 #endif
 
+#include "crc/crc_state.h"
 #include "platform/dos_files.h"
 #include "settings/settings.h"
 
@@ -138,11 +139,10 @@ const bool can_fold = [] {
 }();
 #endif
 
-bool tables_only = false;
-
 uint16_t xmodem_bytes(uint16_t state, const uint8_t* d, size_t count) {
 #if defined(__x86_64__)
-  if (count >= 128 && can_fold && !tables_only) return xmodem_fold_bytes(state, d, count);
+  if (count >= 128 && can_fold && !crc_state::tables_only)
+    return xmodem_fold_bytes(state, d, count);
 #endif
   return xmodem_table_bytes(state, d, count);
 }
@@ -210,10 +210,6 @@ constexpr Gatherer kGatherers[10] = {nullptr,   gather<1>, gather<2>, gather<3>,
                                      gather<5>, gather<6>, gather<7>, gather<8>, gather<9>};
 
 }  // namespace
-
-void crc_tables_only(bool on) {
-  tables_only = on;
-}
 
 uint16_t crc_add_byte(uint16_t reg, uint8_t byte) {
   return shift_in(reg, byte);

@@ -19,6 +19,3 @@ bool sampled_crc(int handle, int speed, uint16_t* crc);
 // Opens the file read-only and takes its sampled CRC at the current CRC
 // speed (settings.crc_speed). False and 65535 when it cannot be opened or read.
 bool file_crc(const char* path, uint16_t* crc);
-
-// Tests: take every CRC with the tables, also where the processor could fold.
-void crc_tables_only(bool on);

@@ -14,7 +14,7 @@ constexpr int kNumberCap = 255;
 
 enum class Length { kNone, kHH, kH, kL, kLL, kLongDouble };
 
-struct Spec {
+struct Conversion {
   std::string flags;
   bool width_star = false;
   int width = -1;
@@ -45,56 +45,56 @@ int read_number(const char*& s) {
 }
 
 // Parses without taking arguments, so a text that is no conversion costs none.
-bool parse(const char*& s, Spec& spec) {
-  while (is_flag(*s)) spec.flags += *s++;
+bool parse(const char*& s, Conversion& conversion) {
+  while (is_flag(*s)) conversion.flags += *s++;
   if (*s == '*') {
-    spec.width_star = true;
+    conversion.width_star = true;
     ++s;
   } else if (is_digit(*s)) {
-    spec.width = read_number(s);
+    conversion.width = read_number(s);
   }
   if (*s == '.') {
     ++s;
-    spec.has_precision = true;
+    conversion.has_precision = true;
     if (*s == '*') {
-      spec.precision_star = true;
+      conversion.precision_star = true;
       ++s;
     } else {
-      spec.precision = read_number(s);
+      conversion.precision = read_number(s);
     }
   }
   if (s[0] == 'h' && s[1] == 'h') {
-    spec.length = Length::kHH;
+    conversion.length = Length::kHH;
     s += 2;
   } else if (s[0] == 'h') {
-    spec.length = Length::kH;
+    conversion.length = Length::kH;
     ++s;
   } else if (s[0] == 'l' && s[1] == 'l') {
-    spec.length = Length::kLL;
+    conversion.length = Length::kLL;
     s += 2;
   } else if (s[0] == 'l') {
-    spec.length = Length::kL;
+    conversion.length = Length::kL;
     ++s;
   } else if (s[0] == 'L') {
-    spec.length = Length::kLongDouble;
+    conversion.length = Length::kLongDouble;
     ++s;
   }
   if (!is_conversion(*s)) return false;
-  spec.conv = *s++;
+  conversion.conv = *s++;
   return true;
 }
 
 // The conversion rewritten with plain numbers and one fixed length modifier.
-std::string rebuild(const Spec& spec, const char* length) {
+std::string rebuild(const Conversion& conversion, const char* length) {
   std::string f(1, '%');
-  f += spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) {
+  f += conversion.flags;
+  if (conversion.width >= 0) f += std::to_string(conversion.width);
+  if (conversion.precision >= 0) {
     f += '.';
-    f += std::to_string(spec.precision);
+    f += std::to_string(conversion.precision);
   }
   f += length;
-  f += spec.conv;
+  f += conversion.conv;
   return f;
 }
 
@@ -137,53 +137,57 @@ int clip(int written, size_t size) {
 
 int format_conversion(const char*& p, va_list* ap, char* out, size_t size) {
   const char* s = p;
-  Spec spec;
-  if (!parse(s, spec)) return -1;
+  Conversion conversion;
+  if (!parse(s, conversion)) return -1;
   p = s;
-  if (spec.conv == '%') {
+  if (conversion.conv == '%') {
     if (size < 2) return 0;
     out[0] = '%';
     out[1] = '\0';
     return 1;
   }
-  if (spec.width_star) {
+  if (conversion.width_star) {
     int w = va_arg(*ap, int);
     if (w < 0) {
-      spec.flags += '-';  // a negative '*' width means left-justified
+      conversion.flags += '-';  // a negative '*' width means left-justified
       w = w < -kNumberCap ? kNumberCap : -w;
     }
-    spec.width = std::min(w, kNumberCap);
+    conversion.width = std::min(w, kNumberCap);
   }
-  if (spec.precision_star) {
+  if (conversion.precision_star) {
     int prec = va_arg(*ap, int);
-    spec.precision = prec < 0 ? -1 : std::min(prec, kNumberCap);  // negative: as if omitted
-  } else if (spec.has_precision && spec.precision < 0) {
-    spec.precision = 0;
+    conversion.precision = prec < 0 ? -1 : std::min(prec, kNumberCap);  // negative: as if omitted
+  } else if (conversion.has_precision && conversion.precision < 0) {
+    conversion.precision = 0;
   }
-  switch (spec.conv) {
+  switch (conversion.conv) {
     case 'd':
     case 'i':
-      return clip(
-          std::snprintf(out, size, rebuild(spec, "ll").c_str(), take_signed(spec.length, ap)),
-          size);
+      return clip(std::snprintf(out, size, rebuild(conversion, "ll").c_str(),
+                                take_signed(conversion.length, ap)),
+                  size);
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-      return clip(
-          std::snprintf(out, size, rebuild(spec, "ll").c_str(), take_unsigned(spec.length, ap)),
-          size);
+      return clip(std::snprintf(out, size, rebuild(conversion, "ll").c_str(),
+                                take_unsigned(conversion.length, ap)),
+                  size);
     case 'c':
-      return clip(std::snprintf(out, size, rebuild(spec, "").c_str(), va_arg(*ap, int)), size);
+      return clip(std::snprintf(out, size, rebuild(conversion, "").c_str(), va_arg(*ap, int)),
+                  size);
     case 's': {
       const char* text = va_arg(*ap, const char*);
-      return clip(std::snprintf(out, size, rebuild(spec, "").c_str(), text ? text : ""), size);
+      return clip(std::snprintf(out, size, rebuild(conversion, "").c_str(), text ? text : ""),
+                  size);
     }
     default:  // e E f g G
-      if (spec.length == Length::kLongDouble)
-        return clip(std::snprintf(out, size, rebuild(spec, "L").c_str(), va_arg(*ap, long double)),
-                    size);
-      return clip(std::snprintf(out, size, rebuild(spec, "").c_str(), va_arg(*ap, double)), size);
+      if (conversion.length == Length::kLongDouble)
+        return clip(
+            std::snprintf(out, size, rebuild(conversion, "L").c_str(), va_arg(*ap, long double)),
+            size);
+      return clip(std::snprintf(out, size, rebuild(conversion, "").c_str(), va_arg(*ap, double)),
+                  size);
   }
 }
 

@@ -16,7 +16,11 @@ Backend* g_backend = nullptr;
 
 void install(Backend* b) {
   g_backend = b;
-  bios::reset_video(b != nullptr ? b->startup_video_mode() : 3);
+  reset_state();
+}
+
+void reset_state() {
+  bios::reset_video(g_backend != nullptr ? g_backend->startup_video_mode() : 3);
   bios::reset_keyboard();
 }
 

@@ -62,8 +62,11 @@ struct ProgramExit {
 };
 
 // The one backend of the process. Installing another (tests) replaces it and
-// resets the video adapter and the keyboard flags.
+// resets the platform's state.
 void install(Backend* backend);
+// The platform's own state back to its start: the video adapter in the
+// installed backend's start-up mode, the keyboard's flags and queue.
+void reset_state();
 // Takes `backend` out again if it is the one installed (a host that ends).
 void uninstall(Backend* backend);
 Backend& backend();

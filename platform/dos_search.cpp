@@ -13,13 +13,10 @@
 #include "platform/dos_entry.h"
 #include "platform/dos_files.h"
 #include "platform/path_resolve.h"
+#include "text/ascii.h"
 
 namespace dos {
 namespace {
-
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // One part (name or extension), DOS style: "?" takes one character or, past
 // the end, nothing; "*" takes the rest of the part, and what follows it in the
@@ -32,7 +29,7 @@ bool part_matches(std::string_view pattern, std::string_view text) {
       if (i < text.size()) ++i;
       continue;
     }
-    if (i >= text.size() || lower(p) != lower(text[i])) return false;
+    if (i >= text.size() || ascii_lower(p) != ascii_lower(text[i])) return false;
     ++i;
   }
   return i == text.size();

@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "text/ascii.h"
 
 namespace platform {
 namespace {
 
 using Components = std::vector<std::string>;
-
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
-}
-
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Host paths are split on "/" only: a "\" is an ordinary character there.
 Components split_host(std::string_view path) {
@@ -64,7 +57,7 @@ std::string match_in_directory(const std::string& dir, const std::string& name) 
   while (const dirent* e = ::readdir(d)) {
     std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (!same_name_ignoring_case(entry, name)) continue;
+    if (!equal_ignoring_case(entry, name)) continue;
     if (best.empty() || entry < best) best = entry;
   }
   ::closedir(d);
@@ -72,13 +65,6 @@ std::string match_in_directory(const std::string& dir, const std::string& name) 
 }
 
 }  // namespace
-
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 std::string host_current_directory() {
   std::string buf(256, '\0');
@@ -95,7 +81,7 @@ ResolvedPath resolve_dos_path(std::string_view dos, Lookup lookup) {
   // The drive: C: (either case) is the one drive; any other letter fails.
   if (dos.size() >= 2 && dos[1] == ':' &&
       ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z'))) {
-    if (lower(dos[0]) != 'c') return out;
+    if (ascii_lower(dos[0]) != 'c') return out;
     dos.remove_prefix(2);
   }
   const Components root = split_host(backend().drive_root());

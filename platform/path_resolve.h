@@ -28,7 +28,4 @@ ResolvedPath resolve_dos_path(std::string_view dos_path, Lookup lookup = Lookup:
 // The process's current directory on the host ("" when it cannot be read).
 std::string host_current_directory();
 
-// ASCII letters compared without regard to case, as DOS compares names.
-bool same_name_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace platform

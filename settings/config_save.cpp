@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "crc/read_only.h"
 #include "platform/dos_files.h"
+#include "platform/read_only.h"
 #include "settings/config.h"
 #include "settings/settings.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 constexpr int kEntryLength = 3;

@@ -7,7 +7,7 @@
 #include "shell/attributes.h"
 #include "shell/painter.h"
 #include "shell/pause.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void paint_flat_button(Painter& p, int m, int c, const char* label, bool pressed
 
 void paint_panel_button(Painter& p, int index, bool pressed) {
   if (index < 1 || index > 6) return;
-  int c = 16 * ((index - 1) % 2) + button_shift;
+  int c = 16 * ((index - 1) % 2) + shell_state::button_shift;
   int r = 8 + 4 * ((index - 1) / 2);
   int s = pressed ? 2 : 0;
   uint8_t frame = attr(ATTR_BUTTON_FRAME);
@@ -185,6 +185,6 @@ void kill_Flash() {
   }
 }
 
-void band_Draw(int first, int last) {
+void draw_band(int first, int last) {
   paint_band(screen_painter(), first, last);
 }

@@ -12,4 +12,4 @@ void kill_Button(bool active);
 void quit_Button(bool active);
 void kill_Flash();
 // The band of row 22 from column `first` to `last` (1..78).
-void band_Draw(int first, int last);
+void draw_band(int first, int last);

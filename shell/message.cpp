@@ -3,8 +3,8 @@
 
 #include "shell/attributes.h"
 #include "shell/painter.h"
-#include "shell/program_state.h"
 #include "shell/screen.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -20,19 +20,19 @@ constexpr int kHintMax = 76;
 
 void msg_Clear() {
   screen_ScrollUp(0, kTop, kLeft, kBottom, kRight, attr(ATTR_FRAME));
-  msg_col = kLeft;
-  msg_row = kTop;
+  shell_state::msg_col = kLeft;
+  shell_state::msg_row = kTop;
   cursor_MoveTo(kTop, kLeft);
 }
 
 void msg_NewLine() {
-  if (msg_row >= kBottom) {
+  if (shell_state::msg_row >= kBottom) {
     screen_ScrollUp(1, kTop, kLeft, kBottom, kRight, attr(ATTR_FRAME));
-    msg_row = kBottom;
+    shell_state::msg_row = kBottom;
   } else {
-    ++msg_row;
+    ++shell_state::msg_row;
   }
-  msg_col = kLeft;
+  shell_state::msg_col = kLeft;
 }
 
 void msg_Print(const char* text) {
@@ -44,15 +44,16 @@ void msg_Print(const char* text) {
     }
     // The column moves before the character is written, so a fresh line
     // starts at column 37 and a continued one at column 36.
-    if (++msg_col > kRight) msg_NewLine();
-    screen_PutRun(msg_col, msg_row, 1, ch == '/' ? '\\' : ch, attr(ATTR_FRAME));
+    if (++shell_state::msg_col > kRight) msg_NewLine();
+    screen_PutRun(shell_state::msg_col, shell_state::msg_row, 1, ch == '/' ? '\\' : ch,
+                  attr(ATTR_FRAME));
   }
 }
 
 void msg_End() {
-  if (aborted) {
+  if (shell_state::aborted) {
     msg_Print("\n             * Aborted *");
-    aborted = false;
+    shell_state::aborted = false;
   } else {
     msg_Print("\n               * End *");
   }

@@ -4,7 +4,7 @@
 #include "shell/pause.h"
 
 #include "platform/dos_system.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 // The button pause in milliseconds, as the platform times it.
@@ -12,7 +12,7 @@ constexpr uint32_t kButtonPauseMs = 150;
 }  // namespace
 
 void pause_Calibrate() {
-  pause_count = kButtonPauseMs;
+  shell_state::pause_count = kButtonPauseMs;
 }
 
 void pause_Button() {

@@ -3,8 +3,8 @@
 
 #include "platform/video.h"
 #include "settings/settings.h"
-#include "shell/program_state.h"
 #include "shell/screen.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -20,15 +20,15 @@ bool needs_text_mode(int mode) {
 }  // namespace
 
 void video_Setup() {
-  startup_video_mode = bios::get_video_mode();
-  if (needs_text_mode(startup_video_mode)) bios::set_video_mode(kColourText);
+  shell_state::startup_video_mode = bios::get_video_mode();
+  if (needs_text_mode(shell_state::startup_video_mode)) bios::set_video_mode(kColourText);
   // "/m" has set the flag already; the monochrome adapter sets it too.
-  if (startup_video_mode == kMonoText) settings.mono = true;
+  if (shell_state::startup_video_mode == kMonoText) settings.mono = true;
 }
 
 bool video_Restore() {
-  if (!needs_text_mode(startup_video_mode)) return false;
-  bios::set_video_mode(startup_video_mode);
+  if (!needs_text_mode(shell_state::startup_video_mode)) return false;
+  bios::set_video_mode(shell_state::startup_video_mode);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/program_stamp.h"
+#include "stamp/program_stamp.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

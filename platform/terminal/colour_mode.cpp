@@ -5,17 +5,13 @@
 namespace terminal {
 namespace {
 
-bool ends_with(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // Terminal types that show no colour: the dumb terminal, the plain DEC
 // video terminals, and the monochrome variants that terminfo names "-m",
 // "-mono" or "-nc".
 bool without_colour(std::string_view term) {
   for (std::string_view name : {"dumb", "vt52", "vt100", "vt102", "vt220", "vt320", "vt420"})
     if (term == name) return true;
-  return ends_with(term, "-m") || ends_with(term, "-mono") || ends_with(term, "-nc");
+  return term.ends_with("-m") || term.ends_with("-mono") || term.ends_with("-nc");
 }
 
 }  // namespace

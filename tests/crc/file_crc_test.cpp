@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "crc/crc_state.h"
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
@@ -94,9 +95,9 @@ class FileCrcFormTest : public FileCrcTest, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     FileCrcTest::SetUp();
-    crc_tables_only(GetParam());
+    crc_state::tables_only = GetParam();
   }
-  void TearDown() override { crc_tables_only(false); }
+  void TearDown() override { crc_state::reset(); }
 };
 
 TEST_P(FileCrcFormTest, EqualsTheDefinitionAcrossBlockBoundaries) {

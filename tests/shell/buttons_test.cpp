@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "attribute_sets.h"
-#include "screen_fixture.h"
 #include "settings/settings.h"
+#include "shell/shell_state.h"
+#include "tests/shell/attribute_sets.h"
+#include "tests/shell/screen_fixture.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ TEST_F(ButtonsTest, PressedLowerButtonMovesItsLinesInwards) {
 
 TEST_F(ButtonsTest, ButtonShiftSlidesThePanelButton) {
   draw(kColourSet);
-  button_shift = 10;
+  shell_state::button_shift = 10;
   panel_Button(4, kReleased);
   for (int row = 12; row <= 14; ++row) {
     expect_run(row, 29, 1, 0xB3, 0x0F);
@@ -175,7 +177,7 @@ TEST_F(ButtonsTest, BandRedrawsPartOfRow22) {
   draw(kColourSet);
   ScreenCopy drawn;
   for (int col = 3; col <= 77; ++col) bios::poke(22, col, 'x', 0);
-  band_Draw(3, 77);
+  draw_band(3, 77);
   expect_same(drawn);
 }
 

@@ -1,10 +1,10 @@
 // The main screen's picture, cell by cell, in both attribute sets.
 #include <gtest/gtest.h>
 
-#include "attribute_sets.h"
-#include "screen_fixture.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
+#include "tests/shell/attribute_sets.h"
+#include "tests/shell/screen_fixture.h"
 
 namespace {
 

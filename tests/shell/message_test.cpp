@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "screen_fixture.h"
 #include "shell/buttons.h"
+#include "shell/shell_state.h"
+#include "tests/shell/screen_fixture.h"
 
 namespace {
 
@@ -28,16 +29,16 @@ TEST_F(MessageTest, AfterClearALineStartsAtColumn37) {
   msg_Print("\nVerifying : ");
   expect_text(10, 37, "Verifying : ", 0x0F);
   EXPECT_EQ(at(10, 36).ch, ' ');
-  EXPECT_EQ(msg_row, 10);
-  EXPECT_EQ(msg_col, 48);
+  EXPECT_EQ(shell_state::msg_row, 10);
+  EXPECT_EQ(shell_state::msg_col, 48);
 }
 
 TEST_F(MessageTest, ClearBlanksTheWindowAndHomesTheCursor) {
   msg_Print("\nsomething");
   msg_Clear();
   for (int row = 9; row <= 17; ++row) expect_run(row, 36, 40, ' ', 0x0F);
-  EXPECT_EQ(msg_row, 9);
-  EXPECT_EQ(msg_col, 36);
+  EXPECT_EQ(shell_state::msg_row, 9);
+  EXPECT_EQ(shell_state::msg_col, 36);
   EXPECT_EQ(bios::video().cursor_row, 9);
   EXPECT_EQ(bios::video().cursor_col, 36);
 }
@@ -57,9 +58,9 @@ TEST_F(MessageTest, TextPastColumn75ContinuesAtColumn36OfTheNextRow) {
 
 TEST_F(MessageTest, LineFeedOnTheLastRowScrollsTheWindow) {
   for (int i = 1; i <= 8; ++i) msg_Print(("\nline " + std::to_string(i)).c_str());
-  EXPECT_EQ(msg_row, 17);
+  EXPECT_EQ(shell_state::msg_row, 17);
   msg_Print("\nlast");
-  EXPECT_EQ(msg_row, 17);
+  EXPECT_EQ(shell_state::msg_row, 17);
   EXPECT_EQ(window_row(9), " line 1" + std::string(33, ' '));
   EXPECT_EQ(window_row(16), " line 8" + std::string(33, ' '));
   EXPECT_EQ(window_row(17), " last" + std::string(35, ' '));
@@ -76,8 +77,8 @@ TEST_F(MessageTest, RepaintOfTheMainScreenBlanksTheWindowButKeepsItsCursor) {
   msg_Print("\nfirst\nsecond");
   main_Draw();
   for (int row = 9; row <= 17; ++row) EXPECT_EQ(window_row(row), std::string(40, ' ')) << row;
-  EXPECT_EQ(msg_row, 11);
-  EXPECT_EQ(msg_col, 42);
+  EXPECT_EQ(shell_state::msg_row, 11);
+  EXPECT_EQ(shell_state::msg_col, 42);
   msg_Print(" on");
   expect_text(11, 43, " on", 0x0F);
 }
@@ -88,11 +89,11 @@ TEST_F(MessageTest, SlashesAreShownAsBackslashesAndControlsAsGlyphs) {
 }
 
 TEST_F(MessageTest, EndLineReportsAnAbortOnceThenEndAgain) {
-  aborted = true;
+  shell_state::aborted = true;
   msg_End();
   expect_text(10, 50, "* Aborted *", 0x0F);
   expect_run(10, 37, 13, ' ', 0x0F);
-  EXPECT_FALSE(aborted);
+  EXPECT_FALSE(shell_state::aborted);
   msg_End();
   expect_text(11, 52, "* End *", 0x0F);
   expect_run(11, 37, 15, ' ', 0x0F);

@@ -12,7 +12,7 @@
 #include "platform/video.h"
 #include "settings/settings.h"
 #include "shell/attributes.h"
-#include "shell/program_state.h"
+#include "tests/support/program_reset.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
 #include "shell/pause.h"
+#include "shell/shell_state.h"
+#include "tests/shell/screen_fixture.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(Primitives, ScrollByZeroBlanksAndByOneMovesTheRectangle) {
 
 TEST_F(Primitives, PausesAreShortTimedWaitsAndCalibrationDoesNotWait) {
   pause_Calibrate();
-  EXPECT_GT(pause_count, 0u);
+  EXPECT_GT(shell_state::pause_count, 0u);
   EXPECT_EQ(host.pauses_ms, 0);
   pause_Button();
   int button = host.pauses_ms;

@@ -1,0 +1,63 @@
+#include "operations/lock.h"
+
+#include "dialogs/dialogs.h"
+#include "operations/status_word.h"
+#include "operations/walk.h"
+#include "platform/read_only.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "text/text.h"
+
+namespace {
+
+// Writes the verb line, changes the attribute, then puts the status word
+// over the verb or reports the failure on a line of its own.
+void report_attribute_change(const char* verb, const char* done, bool (*change)(const char*),
+                             const char* path) {
+  const int room = print_verb_line(verb, path);
+  if (!change(path))
+    msg_Print("\n        ***** File error *****");
+  else
+    show_status(done, path, room);
+}
+
+// The common run of the Lock and Unlock buttons: the box, then one file or
+// every matching file of a directory typed with a final backslash.
+void run_lock_button(int button, int box_variant, FileAction action) {
+  panel_Button(button, kPressed);
+  hint_Show(" Push ESC to abort. ");
+  msg_Clear();
+  char* name = settings.lock_name;
+  if (enter_file_or_dir(box_variant) != 0 && name[0] != ' ') {
+    str_CutAtBlank(name);
+    int last = path_ToSlash(name);
+    // A final "/" names a directory; the walk leaves its rooted form in the
+    // name when that still fits the box.
+    if (name[last] == '/')
+      walk_tree(name, action);
+    else
+      action(name);
+    str_PadTo(name, kNameLength);
+    msg_End();
+  }
+  hint_Default();
+  panel_Button(button, kReleased);
+}
+
+}  // namespace
+
+void lock_file(const char* path) {
+  report_attribute_change("\n  Locking : ", "- Locked -", set_read_only, path);
+}
+
+void unlock_file(const char* path) {
+  report_attribute_change("\n  Unlocking : ", "- UnLocked -", clear_read_only, path);
+}
+
+void lock_button() {
+  run_lock_button(2, 0, lock_file);
+}
+void unlock_button() {
+  run_lock_button(4, 4, unlock_file);
+}

@@ -1,0 +1,20 @@
+// The program-wide values of the buttons' operations. Reset together by
+// operations_state::reset().
+#pragma once
+
+#include <cstdint>
+
+namespace operations_state {
+
+// Track's remembered menu choice.
+extern int track_choice;
+
+// The find record that the directory walkers share, allocated at start; its
+// allocation is the start-up's test of enough memory.
+constexpr int kFindRecordSize = 43;
+extern uint8_t* find_record;
+
+// Every value above back to its start-up value (the find record is freed).
+void reset();
+
+}  // namespace operations_state

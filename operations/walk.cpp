@@ -1,0 +1,183 @@
+// The directory walk: depth-first, each directory searched twice (its
+// matching files, then its subdirectories), one search state per level.
+#include "operations/walk.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/dos_system.h"
+#include "platform/keyboard.h"
+#include "settings/settings.h"
+#include "shell/message.h"
+#include "shell/shell_state.h"
+#include "text/ascii.h"
+
+namespace {
+
+// A directory path fits 60 characters, so that its search pattern (the path
+// and "*.*") fits 64; a file or subdirectory path fits 74.
+constexpr int kDirectoryMax = 60;
+constexpr int kEntryMax = 74;
+constexpr uint8_t kEveryKind = dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kDirectory;
+
+// Only "." and ".." are passed over. On DOS no other name begins with a dot;
+// here such a name is a hidden file or directory, and hidden files are
+// walked like any other.
+bool is_dot_entry(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The relative path becomes rooted; a separator ends it.
+std::string normalise(std::string path) {
+  if (path.empty()) return "/";
+  if (!is_separator(path[0]) && !(path.size() > 1 && path[1] == ':')) path = "/" + path;
+  // Also a path of 40 characters or more gets its separator, so that the
+  // file paths built from it never run the directory and the name together.
+  if (!is_separator(path.back())) path += '/';
+  return path;
+}
+
+// `tail` is "/" for a subdirectory, so that the line shows what was skipped.
+void report_skipped(const char* reason, const std::string& directory, const char* name,
+                    const char* tail = "") {
+  msg_Print(reason);
+  msg_Print(directory.c_str());
+  msg_Print(name);
+  msg_Print(tail);
+}
+
+constexpr const char* kTooLong = "\nToo long, skipped : ";
+// The file layer takes a backslash for a separator: a host name holding one
+// would lead every action, and the walk itself, to another file.
+constexpr const char* kBackslash = "\nBackslash in name, skipped : ";
+
+bool holds_backslash(const char* name) {
+  return std::strchr(name, '\\') != nullptr;
+}
+
+struct Walk {
+  const FileAction& action;
+  bool keep_going = true;
+
+  void abort() {
+    shell_state::aborted = true;
+    keep_going = false;
+  }
+
+  // Between entries: a waiting key is read; ESC aborts, any other is
+  // dropped. An action may have raised `aborted` meanwhile.
+  void poll() {
+    if (bios::key_ready() && bios::key_wait() == keys::kEsc) {
+      abort();
+      return;
+    }
+    if (shell_state::aborted) abort();
+  }
+
+  void directory(const std::string& path);
+  // True when the directory holds a subdirectory.
+  bool files(dos::Search& search, const std::string& path, const std::string& pattern);
+  void subdirectories(dos::Search& search, const std::string& path, const std::string& pattern);
+};
+
+void Walk::directory(const std::string& path) {
+  const std::string pattern = path + "*.*";
+  msg_Print("\n> Working on ");
+  msg_Print(pattern.c_str());
+  try {
+    dos::Search search;
+    // A directory without subdirectories is not searched a second time:
+    // that search would find nothing to walk.
+    if (files(search, path, pattern)) subdirectories(search, path, pattern);
+  } catch (const std::bad_alloc&) {
+    dos::console_print("\nNot enough memory...");
+    dos::exit_program(5);
+  }
+}
+
+bool Walk::files(dos::Search& search, const std::string& path, const std::string& pattern) {
+  bool has_subdirectory = false;
+  for (bool found = search.first(pattern.c_str(), kEveryKind); found && keep_going;
+       found = search.next()) {
+    const dos::FindResult& f = search.found();
+    const bool directory = (f.attributes & dos::kDirectory) != 0;
+    if (directory && !is_dot_entry(f.name)) has_subdirectory = true;
+    if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
+      if (holds_backslash(f.name)) {
+        report_skipped(kBackslash, path, f.name);
+      } else if (path.size() + std::strlen(f.name) > kEntryMax) {
+        report_skipped(kTooLong, path, f.name);
+      } else {
+        action((path + f.name).c_str());
+      }
+    }
+    poll();
+  }
+  return has_subdirectory;
+}
+
+void Walk::subdirectories(dos::Search& search, const std::string& path,
+                          const std::string& pattern) {
+  for (bool found = search.first(pattern.c_str(), kEveryKind); found && keep_going;
+       found = search.next()) {
+    const dos::FindResult& f = search.found();
+    if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
+      // The subdirectory's own path, with its separator, is a directory path.
+      if (holds_backslash(f.name)) {
+        report_skipped(kBackslash, path, f.name, "/");
+      } else if (path.size() + std::strlen(f.name) + 1 > kDirectoryMax) {
+        report_skipped(kTooLong, path, f.name, "/");
+      } else {
+        directory(path + f.name + "/");
+      }
+    }
+    poll();
+  }
+}
+
+}  // namespace
+
+void walk_tree(char* path, const FileAction& action) {
+  if (std::strlen(path) > kDirectoryMax - 2) {
+    report_skipped(kTooLong, path, "");
+    return;
+  }
+  const std::string start = normalise(path);
+  // The normalised path goes back into the caller's 40-character setting
+  // only when it fits there; a setting is never left longer than 40.
+  if (start.size() <= static_cast<size_t>(kNameLength)) std::strcpy(path, start.c_str());
+  Walk walk{action};
+  walk.directory(start);
+}
+
+bool pattern_matches(const char* extension, const char* pattern) {
+  int at = 0;  // position in the extension; it stays at the end once there
+  for (int i = 0; i < 3; ++i) {
+    const char p = pattern[i] == '\0' ? ' ' : pattern[i];
+    const char e = extension[at];
+    if (p == ' ') return e == '\0';
+    if (p == '*') return true;
+    if (p == '?') {
+      if (e != '\0') ++at;
+      continue;
+    }
+    if (e == '\0') return false;
+    if (ascii_upper(p) != ascii_upper(e)) return false;
+    ++at;
+  }
+  return true;
+}
+
+bool extension_matches(const char* name) {
+  for (int dot = static_cast<int>(std::strlen(name)) - 1; dot >= 1; --dot) {
+    if (name[dot] != '.') continue;
+    for (int i = 0; i < kExtensionCount; ++i) {
+      const char* pattern = settings.extensions[i];
+      if (pattern[0] == ' ' || pattern[0] == '\0') break;  // the end of the table
+      if (pattern_matches(name + dot + 1, pattern)) return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,24 @@
+// The directory walk shared by Write, Track, and Lock and Unlock of a
+// directory: depth-first, files first, then subdirectories, with the
+// keyboard polled between entries (ESC aborts).
+#pragma once
+
+#include <functional>
+
+// The work done on each file; it carries its own state (the Archive of a
+// Write, the sample of a Track).
+using FileAction = std::function<void(const char* path)>;
+
+// Normalises `path` in place (it must have room for two more characters:
+// a leading and a trailing "/"), then hands every matching file to `action`.
+// A directory path holds at most 60 characters and a file path at most 74;
+// longer ones are reported and skipped.
+// A normalised path longer than 40 characters is walked but not written
+// back, so that a 40-character setting never grows.
+void walk_tree(char* path, const FileAction& action);
+
+// The name's extension (after a dot past its first character) matches the
+// extension table.
+bool extension_matches(const char* name);
+// One extension against one 3-character pattern ("?", "*", blanks).
+bool pattern_matches(const char* extension, const char* pattern);

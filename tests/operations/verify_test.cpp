@@ -1,0 +1,209 @@
+// Verify runs over small Archives, with the alert answered by scripted keys.
+#include "operations/verify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crc/archive.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/shell_state.h"
+#include "tests/operations/verify_test_helpers.h"
+
+namespace {
+
+using verify_test::cells_text;
+using verify_test::msg_window;
+
+// At speed 1 the CRC of a file of one or two bytes is those bytes.
+constexpr const char* kAB = "AB";             // 16706
+constexpr const char* kAbc = "abc";           // 7908
+constexpr const char* kDigits = "123456789";  // 48879 at speed 1, 12297 at speed 3
+
+// The poll before each record takes one waiting key (and drops it unless it
+// is ESC), so a script gives each record a key of its own before the keys
+// of the record's alert.
+class Verify : public testing::Test {
+ protected:
+  void SetUp() override { main_Draw(); }
+
+  // As the main loop runs the Verify button.
+  std::string run() {
+    panel_Button(3, kPressed);
+    hint_Show(" Push ESC to abort. ");
+    verify_archive();
+    const std::string shown = msg_window();
+    msg_End();
+    hint_Default();
+    panel_Button(3, kReleased);
+    return shown;
+  }
+
+  void archive(const std::string& records, char speed = '\x01') {
+    host.write_file("CRC.CHK", std::string(1, speed) + records);
+  }
+
+  verify_test::Screen screen;
+  platform::TestBackend& host = screen.host;
+};
+
+TEST_F(Verify, UnchangedFilesAreOkInTheArchivesOrder) {
+  host.write_file("A.COM", kAB);
+  host.write_file("DOS/B.EXE", kAbc);
+  archive("/DOS/B.EXE 7908  \n/A.COM 16706 \n");
+  EXPECT_EQ(run(), "  ! OK !  : \\DOS\\B.EXE|  ! OK !  : \\A.COM");
+  EXPECT_FALSE(shell_state::aborted);
+}
+
+TEST_F(Verify, TheArchivesSpeedByteBecomesTheCurrentSpeed) {
+  host.write_file("N.TXT", kDigits);
+  archive("/N.TXT 12297 \n", '\x03');
+  ASSERT_EQ(settings.crc_speed, 5);
+  EXPECT_EQ(run(), "  ! OK !  : \\N.TXT");
+  EXPECT_EQ(settings.crc_speed, 3);
+}
+
+TEST_F(Verify, UpdateRewritesTheFieldInPlaceAndTheNextVerifyIsOk) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAbc);
+  archive("/A.COM 1     \nC:/B.COM 7908  \n");
+  host.type_text("xu");
+  EXPECT_EQ(run(), " >>>>>>>  : \\A.COM|New CRC written.|  ! OK !  : C:\\B.COM");
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x01/A.COM 16706 \nC:/B.COM 7908  \n");
+  EXPECT_EQ(run(), "  ! OK !  : \\A.COM|  ! OK !  : C:\\B.COM");
+}
+
+TEST_F(Verify, UpdateOfTheLastRecordKeepsTheArchivesLength) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", "BA");  // 16961
+  archive("/A.COM 16706 \n/B.COM 65535 \n");
+  host.type_text("xxU");
+  run();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x01/A.COM 16706 \n/B.COM 16961 \n");
+  EXPECT_EQ(run(), "  ! OK !  : \\A.COM|  ! OK !  : \\B.COM");
+}
+
+TEST_F(Verify, DeletingAReadOnlyFileMakesTheNextVerifySayNotFound) {
+  host.write_file("A.COM", kAB);
+  ASSERT_TRUE(dos::set_attributes("/A.COM", dos::kReadOnly));
+  archive("/A.COM 1     \n");
+  host.type_text("xk");
+  EXPECT_EQ(run(), " >>>>>>>  : \\A.COM|File deleted.");
+  EXPECT_FALSE(dos::exists("/A.COM"));
+  EXPECT_EQ(run(), "Not found : \\A.COM");
+}
+
+TEST_F(Verify, PrintTwiceThenContinueLeavesFileAndArchiveAlone) {
+  host.write_file("A.COM", kAB);
+  archive("/A.COM 1     \n");
+  host.type_text("xppc");
+  EXPECT_EQ(run(), " >>>>>>>  : \\A.COM");
+  EXPECT_EQ(host.printed, (std::vector<std::string>{"\r\n/A.COM", "\r\n/A.COM"}));
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x01/A.COM 1     \n");
+  EXPECT_TRUE(dos::exists("/A.COM"));
+}
+
+TEST_F(Verify, EscInTheDialogGoesOnWithTheNextRecord) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAbc);
+  archive("/A.COM 1     \n/B.COM 2     \n");
+  host.type_text("x");
+  host.type(keys::kEsc);
+  host.type_text("xc");
+  EXPECT_EQ(run(), " >>>>>>>  : \\A.COM| >>>>>>>  : \\B.COM");
+  EXPECT_EQ(msg_window(), " >>>>>>>  : \\A.COM| >>>>>>>  : \\B.COM|               * End *");
+}
+
+TEST_F(Verify, EscBetweenRecordsStopsVerifyAsAborted) {
+  for (const char* name : {"A.COM", "B.COM", "C.COM"}) host.write_file(name, kAB);
+  archive("/A.COM 16706 \n/B.COM 16706 \n/C.COM 16706 \n");
+  host.type_after_polls(1, keys::kEsc);
+  EXPECT_EQ(run(), "  ! OK !  : \\A.COM");
+  EXPECT_EQ(msg_window(), "  ! OK !  : \\A.COM|             * Aborted *");
+  EXPECT_FALSE(shell_state::aborted);  // msg_End cleared it
+}
+
+TEST_F(Verify, OtherKeysBetweenRecordsAreDropped) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAB);
+  archive("/A.COM 16706 \n/B.COM 16706 \n");
+  host.type_text("x");
+  EXPECT_EQ(run(), "  ! OK !  : \\A.COM|  ! OK !  : \\B.COM");
+  EXPECT_EQ(host.keys_left(), 0u);
+}
+
+TEST_F(Verify, FilesOutsideTheArchiveAreNotLookedAt) {
+  host.write_file("A.COM", kAB);
+  archive("/A.COM 16706 \n");
+  host.write_file("NEW.COM", kAbc);
+  EXPECT_EQ(run(), "  ! OK !  : \\A.COM");
+}
+
+TEST_F(Verify, AFileThatCannotBeReadIsReportedWithoutAnAlert) {
+  host.make_dir("SUB");
+  host.write_file("A.COM", kAB);
+  archive("/SUB 1     \n/A.COM 16706 \n");
+  EXPECT_EQ(run(), "Verifying : \\SUB|    ***** Error reading file *****|  ! OK !  : \\A.COM");
+}
+
+TEST_F(Verify, ArchivesWithoutRecords) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int speed_after;
+  };
+  const Case cases[] = {
+      {"only the speed byte", "\x09", 9},
+      {"0 bytes", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.crc_speed = 5;
+    host.write_file("CRC.CHK", c.bytes);
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(settings.crc_speed, c.speed_after);
+    EXPECT_EQ(msg_window(), "               * End *");
+  }
+}
+
+TEST_F(Verify, DamagedRecordsAreReportedAndTheSoundOnesChecked) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAB);
+  archive("/" + std::string(80, 'L') +
+          " 1     \n/A.COM 16706 \n/B.COM 1234567890\n/B.COM 16706 \n" + "/CUT.COM");
+  EXPECT_EQ(run(),
+            "    ***** Damaged record skipped *****|  ! OK !  : \\A.COM|"
+            "    ***** Damaged record skipped *****|  ! OK !  : \\B.COM|"
+            "    ***** Damaged record skipped *****");
+}
+
+TEST_F(Verify, TheScreenFormOfTheOpenReportsInTheClearedWindowOnly) {
+  msg_Print("\nearlier line");
+  EXPECT_EQ(archive_open("rb+", Report::kScreen), nullptr);
+  EXPECT_EQ(msg_window(), " Impossible to open CRCs file");
+  EXPECT_EQ(host.console, "");
+}
+
+TEST_F(Verify, AnArchiveThatCannotBeOpenedForUpdate) {
+  EXPECT_EQ(run(), " Impossible to open CRCs file");  // missing
+  host.write_file("A.COM", kAB);
+  archive("/A.COM 16706 \n");
+  ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
+  EXPECT_EQ(run(), " Impossible to open CRCs file");
+}
+
+TEST_F(Verify, TheStatusOfALongPathCoversTheVerbAndLeavesThePathWhole) {
+  // 30 characters: 27 fit after the verb, 3 go on at column 36 of the next row.
+  host.write_file("LONGDIRECTORY/SUBDIR/FILE.COM", kAB);
+  host.write_file("A.COM", kAB);
+  archive("/LONGDIRECTORY/SUBDIR/FILE.COM 16706 \n/A.COM 16706 \n");
+  run();
+  EXPECT_EQ(cells_text(10, 36, 75), "   ! OK !  : \\LONGDIRECTORY\\SUBDIR\\FILE.");
+  EXPECT_EQ(cells_text(11, 36, 39), "COM ");
+  EXPECT_EQ(cells_text(12, 36, 54), "   ! OK !  : \\A.COM");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "operations/walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/testing/test_backend.h"
+#include "platform/video.h"
+#include "settings/settings.h"
+#include "shell/message.h"
+#include "shell/shell_state.h"
+#include "tests/support/program_reset.h"
+
+namespace {
+
+std::vector<std::string> visited;
+void record_visit(const char* path) {
+  visited.emplace_back(path);
+}
+
+// Raises `aborted` as an action does after a failed write.
+void abort_after_first(const char* path) {
+  visited.emplace_back(path);
+  shell_state::aborted = true;
+}
+
+// The message window's rows as text, trailing blanks cut.
+std::vector<std::string> message_lines() {
+  std::vector<std::string> lines;
+  for (int row = 9; row <= 17; ++row) {
+    std::string line;
+    for (int col = 36; col <= 75; ++col)
+      line += static_cast<char>(bios::video().cells[row][col].ch);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool window_shows(const std::string& text) {
+  for (const std::string& line : message_lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The names of a directory in the order the file system gives them.
+std::vector<std::string> directory_order(const char* pattern) {
+  std::vector<std::string> names;
+  dos::Search search;
+  for (bool found = search.first(pattern, 0x17); found; found = search.next())
+    names.emplace_back(search.found().name);
+  return names;
+}
+
+platform::TestBackend* keyboard = nullptr;
+
+// Pushes ESC while the first file is handled, whatever level it is on.
+void escape_after_first(const char* path) {
+  visited.emplace_back(path);
+  keyboard->type(keys::kEsc);
+}
+
+class WalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_default_settings();
+    reset_program_state();
+    visited.clear();
+    msg_Clear();
+  }
+
+  // Walks from a copy of `start` in a settings-sized buffer.
+  std::string walk(const char* start, FileAction action = record_visit) {
+    char path[kNameBuffer] = {};
+    std::strcpy(path, start);
+    walk_tree(path, action);
+    return path;
+  }
+
+  platform::TestBackend host;
+};
+
+TEST(PatternMatchesTest, TableOfPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* extension;
+    bool match;
+  };
+  const Case cases[] = {
+      {"EXE", "EXE", true}, {"EXE", "exe", true},      {"EXE", "EXEC", true}, {"EXE", "EX", false},
+      {"C  ", "C", true},   {"C  ", "COM", false},     {"C* ", "C", true},    {"C* ", "COM", true},
+      {"C* ", "CPP", true}, {"C* ", "BAT", false},     {"B?T", "BAT", true},  {"B?T", "BIT", true},
+      {"B?T", "BT", false}, {"CO?", "CO", true},       {"CO?", "COM", true},  {"CO?", "C", false},
+      {"*  ", "", true},    {"*  ", "ANYTHING", true}, {"???", "", true},     {"EXE", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pattern_matches(c.extension, c.pattern), c.match)
+        << c.pattern << " / " << c.extension;
+}
+
+TEST(ExtensionMatchesTest, NamesAgainstTheTable) {
+  set_default_settings();
+  EXPECT_TRUE(extension_matches("PROG.EXE"));
+  EXPECT_TRUE(extension_matches("prog.com"));
+  EXPECT_TRUE(extension_matches("OLD.EXE.BAK"));  // the dot before EXE is tried too
+  EXPECT_FALSE(extension_matches("DATA.DAT"));
+  EXPECT_FALSE(extension_matches("README"));
+  EXPECT_FALSE(extension_matches(".EXE"));  // a dot in the first place is no extension dot
+  std::strcpy(settings.extensions[0], "*  ");
+  EXPECT_TRUE(extension_matches("DATA.DAT"));
+  EXPECT_FALSE(extension_matches("README"));  // no dot: never, even with "*"
+}
+
+TEST(ExtensionMatchesTest, BlankEntryEndsTheTable) {
+  set_default_settings();
+  std::strcpy(settings.extensions[0], "EXE");
+  std::strcpy(settings.extensions[1], "   ");
+  std::strcpy(settings.extensions[2], "BAT");
+  EXPECT_TRUE(extension_matches("A.EXE"));
+  EXPECT_FALSE(extension_matches("A.BAT"));
+}
+
+TEST_F(WalkTest, FilesFirstThenSubdirectoriesDepthFirst) {
+  host.write_file("A.EXE", "a");
+  host.write_file("Z.BAT", "z");
+  host.write_file("SUB/B.COM", "b");
+  host.write_file("SUB/DEEP/C.SYS", "c");
+  std::vector<std::string> expected;
+  for (const std::string& name : directory_order("/*.*"))
+    if (name != "SUB") expected.push_back("/" + name);
+  expected.push_back("/SUB/B.COM");
+  expected.push_back("/SUB/DEEP/C.SYS");
+  walk("/");
+  EXPECT_EQ(visited, expected);
+  EXPECT_FALSE(shell_state::aborted);
+}
+
+TEST_F(WalkTest, DirectoryNamedLikeAProgramIsWalkedNotTaken) {
+  host.write_file("P/PROG.EXE", "p");
+  host.write_file("P/DATA.DAT", "d");
+  host.write_file("P/README", "r");
+  host.write_file("P/TOOLS.EXE/T.COM", "t");
+  walk("/P");
+  EXPECT_EQ(visited, (std::vector<std::string>{"/P/PROG.EXE", "/P/TOOLS.EXE/T.COM"}));
+  EXPECT_TRUE(window_shows("> Working on \\P\\*.*"));
+  EXPECT_TRUE(window_shows("> Working on \\P\\TOOLS.EXE\\*.*"));
+}
+
+TEST_F(WalkTest, HiddenAndReadOnlyFilesAreTaken) {
+  host.write_file(".HIDDEN.EXE", "h");
+  host.write_file(".CONFIG/IN.COM", "i");  // a hidden directory is walked too
+  host.write_file("RO.SYS", "r");
+  ASSERT_TRUE(dos::set_attributes("/RO.SYS", dos::kReadOnly));
+  ASSERT_NE(dos::get_attributes("/.HIDDEN.EXE") & dos::kHidden, 0);
+  walk("/");
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::string>{"/.CONFIG/IN.COM", "/.HIDDEN.EXE", "/RO.SYS"}));
+}
+
+TEST_F(WalkTest, StartPathIsNormalisedInPlace) {
+  host.write_file("DOS/FORMAT.COM", "f");
+  EXPECT_EQ(walk("DOS"), "/DOS/");
+  EXPECT_EQ(visited, (std::vector<std::string>{"/DOS/FORMAT.COM"}));
+  EXPECT_EQ(walk(""), "/");
+  EXPECT_EQ(walk("C:/DOS"), "C:/DOS/");
+  EXPECT_EQ(visited.back(), "C:/DOS/FORMAT.COM");
+  EXPECT_EQ(walk("\\DOS\\"), "\\DOS\\");
+  // Forty characters get their separator too, for the walk; the caller's
+  // text is left as it was rather than grow past 40.
+  const std::string forty = "/" + std::string(39, 'D');
+  host.write_file(forty.substr(1) + "/IN.EXE", "i");
+  EXPECT_EQ(walk(forty.c_str()), forty);
+  EXPECT_EQ(visited.back(), forty + "/IN.EXE");
+  const std::string relative = std::string(40, 'R');
+  host.write_file(relative + "/IN.EXE", "i");
+  EXPECT_EQ(walk(relative.c_str()), relative);
+  EXPECT_EQ(visited.back(), "/" + relative + "/IN.EXE");
+}
+
+TEST_F(WalkTest, MissingDirectoryEndsQuietly) {
+  walk("/NOWHERE");
+  EXPECT_TRUE(visited.empty());
+  EXPECT_EQ(message_lines(), (std::vector<std::string>{" > Working on \\NOWHERE\\*.*"}));
+}
+
+TEST_F(WalkTest, OnlyRegularFilesAndDirectoriesAreWalked) {
+  host.write_file("D/REAL.EXE", "r");
+  ASSERT_EQ(::symlink(host.host("D").c_str(), host.host("D/LOOP").c_str()), 0);
+  ASSERT_EQ(::symlink(host.host("D/REAL.EXE").c_str(), host.host("D/LINK.EXE").c_str()), 0);
+  ASSERT_EQ(::symlink(host.host("NONE").c_str(), host.host("D/DANGLE.EXE").c_str()), 0);
+  ASSERT_EQ(::mkfifo(host.host("D/PIPE.EXE").c_str(), 0644), 0);
+  walk("/D/");
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::string>{"/D/LINK.EXE", "/D/REAL.EXE"}));
+}
+
+// The file layer takes "\\" for a separator: a host name holding one would
+// reach another file (D/A/B.EXE for D/A\\B.EXE), so it is skipped with a line.
+TEST_F(WalkTest, NamesHoldingABackslashAreSkippedWithALine) {
+  host.write_file("D/A/B.EXE", "decoy");
+  host.write_file("D/X/Y/Z.EXE", "decoy");
+  std::ofstream(host.host("D") + "/A\\B.EXE") << "b";
+  std::filesystem::create_directories(host.host("D") + "/X\\Y");
+  std::ofstream(host.host("D") + "/X\\Y/W.EXE") << "w";
+  walk("/D/");
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::string>{"/D/A/B.EXE", "/D/X/Y/Z.EXE"}));
+  int skipped = 0;
+  for (const std::string& line : message_lines())
+    if (line == " Backslash in name, skipped : \\D\\A\\B.EXE" ||
+        line == " Backslash in name, skipped : \\D\\X\\Y\\")
+      ++skipped;
+  EXPECT_EQ(skipped, 2);
+}
+
+TEST_F(WalkTest, EscapeAbortsOtherKeysAreDropped) {
+  for (int i = 0; i < 5; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
+  host.type('x');
+  walk("/");
+  EXPECT_EQ(visited.size(), 5u);
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_FALSE(shell_state::aborted);
+
+  visited.clear();
+  host.type_after_polls(1, keys::kEsc);  // waiting after the second file
+  walk("/");
+  EXPECT_EQ(visited.size(), 2u);
+  EXPECT_TRUE(shell_state::aborted);
+}
+
+TEST_F(WalkTest, EscapeInADeepLevelStopsEveryLevel) {
+  host.write_file("A/B/C/X.EXE", "x");
+  host.write_file("A/B/C/Y.EXE", "y");
+  host.write_file("A/Q/Z.EXE", "z");
+  keyboard = &host;
+  walk("/A/", escape_after_first);
+  EXPECT_EQ(visited.size(), 1u);
+  EXPECT_TRUE(shell_state::aborted);
+}
+
+TEST_F(WalkTest, AnActionRaisingAbortedStopsTheWalk) {
+  host.write_file("A.EXE", "a");
+  host.write_file("B.EXE", "b");
+  host.write_file("S/C.EXE", "c");
+  walk("/", abort_after_first);
+  EXPECT_EQ(visited.size(), 1u);
+  EXPECT_TRUE(shell_state::aborted);
+}
+
+TEST_F(WalkTest, OverLongPathsAreSkippedWithALine) {
+  // "/" + 50 + "/" is a directory of 52; one more level of 10 passes 60.
+  const std::string outer = std::string(50, 'O');
+  const std::string inner = std::string(10, 'I');
+  host.write_file(outer + "/" + inner + "/LOST.EXE", "l");
+  host.write_file(outer + "/" + std::string(20, 'F') + ".EXE", "f");  // 52 + 24 = 76 > 74
+  host.write_file(outer + "/" + std::string(18, 'G') + ".EXE", "g");  // 52 + 22 = 74
+  walk("/");
+  EXPECT_EQ(visited, (std::vector<std::string>{"/" + outer + "/" + std::string(18, 'G') + ".EXE"}));
+  int skipped = 0;
+  for (const std::string& line : message_lines())
+    if (line.find(" Too long, skipped : ") == 0) ++skipped;
+  EXPECT_EQ(skipped, 2);
+}
+
+}  // namespace

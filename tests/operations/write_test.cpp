@@ -1,0 +1,233 @@
+#include "operations/write.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crc/file_crc.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/testing/test_backend.h"
+#include "platform/video.h"
+#include "settings/settings.h"
+#include "shell/attributes.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/shell_state.h"
+#include "tests/support/program_reset.h"
+
+namespace {
+
+// The sampled CRC of `bytes` at `speed`, shifted in bit by bit.
+unsigned crc_of(const std::string& bytes, int speed) {
+  uint16_t reg = 0;
+  for (size_t i = static_cast<size_t>(speed) - 1; i < bytes.size(); i += static_cast<size_t>(speed))
+    reg = crc_add_byte(reg, static_cast<uint8_t>(bytes[i]));
+  return reg;
+}
+
+std::string record(const std::string& path, const std::string& bytes, int speed = 5) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %-6u\n", path.c_str(), crc_of(bytes, speed));
+  return line;
+}
+
+std::string row_text(int row, int first = 36, int last = 75) {
+  std::string line;
+  for (int col = first; col <= last; ++col)
+    line += static_cast<char>(bios::video().cells[row][col].ch);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+std::vector<std::string> message_lines() {
+  std::vector<std::string> lines;
+  for (int row = 9; row <= 17; ++row) lines.push_back(row_text(row));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void set_source(const char* text) {
+  std::memset(settings.source_path, ' ', kNameLength);
+  std::memcpy(settings.source_path, text, std::strlen(text));
+  settings.source_path[kNameLength] = '\0';
+}
+
+class WriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_default_settings();
+    reset_program_state();
+  }
+
+  platform::TestBackend host;
+};
+
+TEST_F(WriteTest, CommandInterpreterFirstThenTheWalk) {
+  host.write_file("COMMAND.COM", "shell program");
+  host.write_file("DOS/FORMAT.COM", "format");
+  host.write_file("DOS/NOTES.TXT", "not protected");
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/COMMAND.COM", "shell program") +
+                                           record("/COMMAND.COM", "shell program") +
+                                           record("/DOS/FORMAT.COM", "format"));
+  EXPECT_EQ(message_lines(), (std::vector<std::string>{
+                                 "",
+                                 "  - Done - : \\COMMAND.COM",
+                                 " > Working on \\*.*",
+                                 "  - Done - : \\COMMAND.COM",
+                                 " > Working on \\DOS\\*.*",
+                                 "  - Done - : \\DOS\\FORMAT.COM",
+                                 "                * End *",
+                             }));
+  EXPECT_EQ(std::string(settings.source_path), "/" + std::string(39, ' '));
+}
+
+TEST_F(WriteTest, SpeedByteAndCrcsFollowTheCurrentSpeed) {
+  host.write_file("A.EXE", "123456789");
+  settings.crc_speed = 3;
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x03/A.EXE 12297 \n");
+}
+
+TEST_F(WriteTest, SourcePathIsLeftNormalised) {
+  host.write_file("COMMAND.COM", "c");
+  host.write_file("DOS/FORMAT.COM", "f");
+  set_source("DOS");
+  write_archive();
+  EXPECT_EQ(std::string(settings.source_path), "/DOS/" + std::string(35, ' '));
+  EXPECT_EQ(host.read_file("CRC.CHK"),
+            "\x05" + record("/COMMAND.COM", "c") + record("/DOS/FORMAT.COM", "f"));
+}
+
+TEST_F(WriteTest, DriveInTheSourcePathPrefixesEveryRecord) {
+  host.write_file("COMMAND.COM", "c");
+  host.write_file("SUB/X.EXE", "x");
+  set_source("C:/");
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("C:/COMMAND.COM", "c") +
+                                           record("C:/COMMAND.COM", "c") +
+                                           record("C:/SUB/X.EXE", "x"));
+}
+
+TEST_F(WriteTest, PathWithWhiteSpaceIsSkippedWithALine) {
+  host.write_file("MY PROG.EXE", "m");
+  host.write_file("TAB\tX.COM", "t");
+  host.write_file("OK.EXE", "o");
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/OK.EXE", "o"));
+  int skipped = 0;
+  for (const std::string& line : message_lines())
+    if (line == "     ***** Blank in name: skipped *****") ++skipped;
+  EXPECT_EQ(skipped, 2);
+}
+
+TEST_F(WriteTest, UnreadableFileIsReportedAndTheWalkGoesOn) {
+  host.make_dir("COMMAND.COM");  // exists, but is no file to read
+  host.write_file("OK.EXE", "o");
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/OK.EXE", "o"));
+  const auto lines = message_lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], " Analysing : \\COMMAND.COM");
+  EXPECT_EQ(lines[2], "     ***** Error reading file *****");
+}
+
+TEST_F(WriteTest, ArchiveThatCannotBeOpenedEndsWithoutAnEndLine) {
+  host.write_file("A.EXE", "a");
+  host.write_file("CRC.CHK", "old");
+  ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), "old");
+  EXPECT_EQ(message_lines(), (std::vector<std::string>{"", "  Impossible to open CRCs file"}));
+  EXPECT_EQ(host.console, "");  // the screen form reports on the screen only
+}
+
+TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
+  for (int i = 0; i < 6; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
+  host.type_after_polls(1, keys::kEsc);
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * record("/F0.EXE", "x").size());
+  EXPECT_EQ(message_lines().back(), "              * Aborted *");
+  EXPECT_FALSE(shell_state::aborted);  // msg_End cleared it
+}
+
+// Holds the process's file size limit low for the test's writes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    rlimit low = saved_;
+    low.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &low);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
+  for (int i = 0; i < 5; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
+  const size_t one = record("/F0.EXE", "x").size();
+  {
+    FileSizeLimit limit(1 + 2 * one);  // room for the speed byte and two records
+    write_archive();
+  }
+  EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * one);
+  const auto lines = message_lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "     ***** Error writing file *****");
+  EXPECT_EQ(lines.back(), "              * Aborted *");
+}
+
+// With nothing to record, the speed byte reaches the disk only when the
+// Archive is closed: a failed close is a failed Write, not an "* End *".
+TEST_F(WriteTest, SpeedByteThatCannotBeWrittenAbortsTheWrite) {
+  {
+    FileSizeLimit limit(0);
+    write_archive();
+  }
+  EXPECT_EQ(host.read_file("CRC.CHK"), "");
+  EXPECT_EQ(message_lines(), (std::vector<std::string>{"", " > Working on \\*.*",
+                                                       "     ***** Error writing file *****",
+                                                       "              * Aborted *"}));
+  EXPECT_FALSE(shell_state::aborted);
+}
+
+TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {
+  const std::string name = std::string(30, 'L') + ".EXE";  // "/" + 34: wraps once
+  host.write_file(name, "l");
+  write_archive();
+  const auto lines = message_lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "  - Done - : \\" + std::string(26, 'L'));
+  EXPECT_EQ(lines[3], std::string(4, 'L') + ".EXE");
+}
+
+TEST_F(WriteTest, ButtonAndHintAreRestored) {
+  host.write_file("A.EXE", "a");
+  main_Draw();
+  const bios::VideoState main_screen = bios::video();
+  write_archive();
+  // The default hint is back on row 23.
+  EXPECT_NE(row_text(23, 1, 78).find(" To make a selection, push the first letter of a button. "),
+            std::string::npos);
+  // Outside the message window the main screen is as it was: Write released.
+  for (int row = 0; row < bios::kRows; ++row)
+    for (int col = 0; col < bios::kCols; ++col) {
+      if (row >= 9 && row <= 17 && col >= 36 && col <= 75) continue;
+      EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
+    }
+}
+
+}  // namespace
