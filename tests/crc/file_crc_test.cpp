@@ -1,6 +1,9 @@
 #include "crc/file_crc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -169,6 +172,28 @@ TEST_F(FileCrcTest, SampledCrcReadsFromTheHandlesPosition) {
   EXPECT_TRUE(sampled_crc(handle, 1, &crc));
   EXPECT_EQ(crc, 0xBEEF);
   dos::close(handle);
+}
+
+// A read that fails part way, as a disk error would: the process's own
+// memory read through /proc/self/mem, two blocks mapped and then a block that
+// is not. The CRC fails whole; the blocks read before never make a value.
+TEST(SampledCrcReadErrorTest, AReadFailingPartWayFailsTheCrc) {
+  constexpr size_t kBlock = 1 << 20;
+  char* region = static_cast<char*>(
+      ::mmap(nullptr, 3 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(region, MAP_FAILED);
+  ASSERT_EQ(::munmap(region + 2 * kBlock, kBlock), 0);
+  const int memory = ::open("/proc/self/mem", O_RDONLY);
+  ASSERT_GE(memory, 0);
+  for (int speed : {1, 5}) {
+    ASSERT_EQ(::lseek(memory, reinterpret_cast<off_t>(region), SEEK_SET),
+              reinterpret_cast<off_t>(region));
+    uint16_t crc = 0;
+    EXPECT_FALSE(sampled_crc(memory, speed, &crc)) << speed;
+    EXPECT_EQ(crc, kCrcFailure) << speed;
+  }
+  ::close(memory);
+  ::munmap(region, 2 * kBlock);
 }
 
 }  // namespace

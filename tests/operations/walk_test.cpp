@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +21,6 @@
 #include "tests/support/program_reset.h"
 
 namespace {
-
-std::vector<std::string> visited;
-void record_visit(const char* path) {
-  visited.emplace_back(path);
-}
-
-// Raises `aborted` as an action does after a failed write.
-void abort_after_first(const char* path) {
-  visited.emplace_back(path);
-  shell_state::aborted = true;
-}
 
 // The message window's rows as text, trailing blanks cut.
 std::vector<std::string> message_lines() {
@@ -60,32 +50,27 @@ std::vector<std::string> directory_order(const char* pattern) {
   return names;
 }
 
-platform::TestBackend* keyboard = nullptr;
-
-// Pushes ESC while the first file is handled, whatever level it is on.
-void escape_after_first(const char* path) {
-  visited.emplace_back(path);
-  keyboard->type(keys::kEsc);
-}
-
 class WalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_default_settings();
     reset_program_state();
-    visited.clear();
     msg_Clear();
   }
 
-  // Walks from a copy of `start` in a settings-sized buffer.
-  std::string walk(const char* start, FileAction action = record_visit) {
+  // Walks from a copy of `start` in a settings-sized buffer; every file
+  // handed on is recorded in `visited`, then `also` runs on it.
+  std::string walk(const char* start, const FileAction& also = nullptr) {
     char path[kNameBuffer] = {};
     std::strcpy(path, start);
-    walk_tree(path, action);
+    walk_tree(path, [&](const char* file) {
+      visited.emplace_back(file);
+      if (also) also(file);
+    });
     return path;
   }
 
   platform::TestBackend host;
+  std::vector<std::string> visited;
 };
 
 TEST(PatternMatchesTest, TableOfPatterns) {
@@ -240,8 +225,8 @@ TEST_F(WalkTest, EscapeInADeepLevelStopsEveryLevel) {
   host.write_file("A/B/C/X.EXE", "x");
   host.write_file("A/B/C/Y.EXE", "y");
   host.write_file("A/Q/Z.EXE", "z");
-  keyboard = &host;
-  walk("/A/", escape_after_first);
+  // ESC is pushed while the first file is handled, whatever level it is on.
+  walk("/A/", [&](const char*) { host.type(keys::kEsc); });
   EXPECT_EQ(visited.size(), 1u);
   EXPECT_TRUE(shell_state::aborted);
 }
@@ -250,7 +235,8 @@ TEST_F(WalkTest, AnActionRaisingAbortedStopsTheWalk) {
   host.write_file("A.EXE", "a");
   host.write_file("B.EXE", "b");
   host.write_file("S/C.EXE", "c");
-  walk("/", abort_after_first);
+  // As an action does after a failed write.
+  walk("/", [](const char*) { shell_state::aborted = true; });
   EXPECT_EQ(visited.size(), 1u);
   EXPECT_TRUE(shell_state::aborted);
 }
@@ -264,6 +250,36 @@ TEST_F(WalkTest, OverLongPathsAreSkippedWithALine) {
   host.write_file(outer + "/" + std::string(18, 'G') + ".EXE", "g");  // 52 + 22 = 74
   walk("/");
   EXPECT_EQ(visited, (std::vector<std::string>{"/" + outer + "/" + std::string(18, 'G') + ".EXE"}));
+  int skipped = 0;
+  for (const std::string& line : message_lines())
+    if (line.find(" Too long, skipped : ") == 0) ++skipped;
+  EXPECT_EQ(skipped, 2);
+}
+
+// A directory path holds at most 60 characters with its separators and a
+// file path at most 74: the rows at each limit are walked, one past it is
+// skipped with a line.
+TEST_F(WalkTest, PathLimitsHoldToTheCharacter) {
+  struct Case {
+    std::string relative;  // from the root; the walk's path has a leading "/"
+    bool walked;
+  };
+  // "/" + 58 + "/" is a directory path of 60; "/" + 59 + "/" is 61.
+  const std::string dir60 = std::string(58, 'D');
+  const std::string dir61 = std::string(59, 'E');
+  // "/" + 73 is a file path of 74.
+  const Case cases[] = {
+      {dir60 + "/A.EXE", true},
+      {dir61 + "/B.EXE", false},
+      {std::string(69, 'F') + ".EXE", true},
+      {std::string(70, 'G') + ".EXE", false},
+  };
+  for (const Case& c : cases) host.write_file(c.relative, "x");
+  walk("/");
+  for (const Case& c : cases) {
+    const bool seen = std::find(visited.begin(), visited.end(), "/" + c.relative) != visited.end();
+    EXPECT_EQ(seen, c.walked) << c.relative.size() + 1 << " characters";
+  }
   int skipped = 0;
   for (const std::string& line : message_lines())
     if (line.find(" Too long, skipped : ") == 0) ++skipped;
