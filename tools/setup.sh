@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build and the tests need, when any is
 # missing. Needs root (or sudo) only when something must be installed.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

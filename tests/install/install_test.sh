@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix and the Debian package unpacked by
+# dpkg into a temporary root: the installed programs keep their stamp and
+# pass their self-check, and the manual pages render without warnings.
+set -euo pipefail
+: "${BUILD_DIR:?}" "${SOURCE_DIR:?}"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# self_check PROGRAM: a run with a wrong switch shows the self-check passed
+# before the switch error.
+self_check() {
+  local out status=0
+  out=$(cd "$tmp" && "$1" /x) || status=$?
+  [ "$status" -eq 5 ] || fail "$1 /x ended with $status"
+  [ "$out" = $'\nVerifying program file...\nProgram file verified.\nSwitch error; use /f FILENAME to filter, /m for monochrome.' ] ||
+    fail "$1 /x said: $out"
+}
+
+prefix="$tmp/prefix"
+cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
+self_check "$prefix/bin/kavor"
+cmp -s "$prefix/bin/kavor" "$BUILD_DIR/kavor" || fail "the installed kavor differs from the built one"
+if [ -e "$BUILD_DIR/kvf" ]; then
+  [ -x "$prefix/bin/kvf" ] || fail "kvf is not installed"
+  cmp -s "$prefix/bin/kvf" "$BUILD_DIR/kvf" || fail "the installed kvf differs from the built one"
+fi
+
+for page in kavor kvf; do
+  file="$prefix/share/man/man1/$page.1"
+  [ -f "$file" ] || fail "no manual page $page(1)"
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page(1) warns: $warnings"
+  MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^SYNOPSIS" || fail "$page(1) has no SYNOPSIS"
+done
+
+# The Debian package, installed by dpkg into a root of its own.
+cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$tmp/package" >/dev/null
+deb=$(ls "$tmp"/package/kavor_*.deb)
+root="$tmp/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >/dev/null 2>&1 ||
+  fail "dpkg could not install $deb"
+self_check "$root/usr/bin/kavor"
+[ -f "$root/usr/share/man/man1/kavor.1" ] || fail "the package has no kavor(1)"
+echo "install: ok"
