@@ -22,7 +22,7 @@ prefix="$tmp/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 self_check "$prefix/bin/kavor"
 cmp -s "$prefix/bin/kavor" "$BUILD_DIR/kavor" || fail "the installed kavor differs from the built one"
-if [ -e "$BUILD_DIR/kvf" ]; then
+if [ -f "$BUILD_DIR/kvf" ]; then
   [ -x "$prefix/bin/kvf" ] || fail "kvf is not installed"
   cmp -s "$prefix/bin/kvf" "$BUILD_DIR/kvf" || fail "the installed kvf differs from the built one"
 fi
