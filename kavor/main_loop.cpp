@@ -1,7 +1,10 @@
 // The main loop: one key, one button's operation, until Q.
 #include <cstdint>
 
+#include "dialogs/adjust.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/extensions_editor.h"
+#include "dialogs/help.h"
 #include "kavor/startup.h"
 #include "operations/filter_button.h"
 #include "operations/lock.h"
@@ -26,9 +29,8 @@ void verify_row() {
   panel_Button(3, kReleased);
 }
 
-// Help, Sample, Track, Adjust and Ext. show their buttons as the table says;
-// their operations (run_help, sample_extract, track, run_adjust,
-// run_extensions_editor) are called here once they exist. Until then the
+// Sample and Track show their buttons as the table says; their operations
+// (sample_extract, track) are called here once they exist. Until then the
 // message window says so, rather than let the key seem lost.
 void say_not_built(const char* operation) {
   msg_Print("\n");
@@ -38,7 +40,7 @@ void say_not_built(const char* operation) {
 
 void help_row() {
   panel_Button(6, kPressed);
-  say_not_built("Help");
+  run_help();
   panel_Button(6, kReleased);
 }
 
@@ -54,16 +56,13 @@ void paths_row() {
 void adjust_row() {
   lower_Button(2, kPressed);
   pause_Button();
-  say_not_built("Adjust");
-  // run_adjust releases the lower buttons and restores the hint itself; until
-  // it exists the button is released here.
-  lower_Button(2, kReleased);
+  run_adjust();  // it releases the lower buttons and restores the hint itself
 }
 
 void extensions_row() {
   lower_Button(3, kPressed);
   hint_Show(" Use the arrow keys to move, ESC to exit; wildcards allowed. ");
-  say_not_built("Ext.");
+  run_extensions_editor();
   hint_Default();
   lower_Button(3, kReleased);
 }

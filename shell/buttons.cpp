@@ -109,8 +109,7 @@ void paint_quit_button(Painter& p, bool active) {
 void paint_band(Painter& p, int first, int last) {
   if (first < 1) first = 1;
   if (last > 78) last = 78;
-  for (int col = first; col <= last; ++col)
-    p.cell(col, 22, kBand[col - 1] == 'a' ? 0xF0 : 0xF7, attr(ATTR_FRAME));
+  for (int col = first; col <= last; ++col) p.cell(col, 22, band_char(col), attr(ATTR_FRAME));
 }
 
 void panel_Button(int index, bool pressed) {
@@ -183,6 +182,11 @@ void kill_Flash() {
     p.cell(12 - i, 6, ' ', attr(ATTR_FRAME));
     p.cell(23 + i, 6, ' ', attr(ATTR_FRAME));
   }
+}
+
+uint8_t band_char(int col) {
+  if (col < 1 || col > 78) return ' ';
+  return kBand[col - 1] == 'a' ? 0xF0 : 0xF7;
 }
 
 void draw_band(int first, int last) {

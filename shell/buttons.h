@@ -1,6 +1,8 @@
 // The main screen and its buttons.
 #pragma once
 
+#include <cstdint>
+
 constexpr bool kPressed = true;
 constexpr bool kReleased = false;
 
@@ -13,3 +15,5 @@ void quit_Button(bool active);
 void kill_Flash();
 // The band of row 22 from column `first` to `last` (1..78).
 void draw_band(int first, int last);
+// The band's character at a column of row 22 (1..78): 0xF0 or 0xF7.
+uint8_t band_char(int col);
