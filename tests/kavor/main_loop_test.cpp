@@ -63,17 +63,24 @@ TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
   EXPECT_EQ(host.pauses_ms, 0);
 }
 
+TEST_F(MainLoopTest, HelpAdjustAndExtLeftWithEscGiveBackTheScreenAsDrawn) {
+  for (uint16_t key : {0x2368, 0x2348, 0x1E61, 0x1E41, 0x1265, 0x1245}) {
+    SCOPED_TRACE(key);
+    ScreenCopy drawn;
+    host.type(0x011B);
+    EXPECT_TRUE(run_button(key));
+    EXPECT_EQ(host.keys_left(), 0u);
+    expect_unchanged(drawn);
+  }
+}
+
 TEST_F(MainLoopTest, RowsWithoutTheirOperationsSaySoAndGiveBackTheScreenAsDrawn) {
-  // Help, Adjust, Ext., Sample and Track: pressed, then released again with
-  // the default hint; the message window says the operation is not built.
+  // Sample and Track: pressed, then released again with the default hint;
+  // the message window says the operation is not built.
   const struct {
     uint16_t key;
     const char* line;
-  } rows[] = {{0x2368, "Help is not built yet."},
-              {0x1E61, "Adjust is not built yet."},
-              {0x1265, "Ext. is not built yet."},
-              {0x1F73, "Sample is not built yet."},
-              {0x1474, "Track is not built yet."}};
+  } rows[] = {{0x1F73, "Sample is not built yet."}, {0x1474, "Track is not built yet."}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.line);
     msg_Clear();
@@ -125,8 +132,9 @@ class MainLoopRowTest : public MainLoopTest {
 };
 
 TEST_F(MainLoopRowTest, AdjustPausesWithItsButtonPressed) {
+  running.type(0x011B);
   run_button(0x1E41);
-  ASSERT_EQ(running.shown.size(), 1u);
+  ASSERT_FALSE(running.shown.empty());
   EXPECT_EQ(running.shown[0].adjust_label, 0x4F);
   EXPECT_GT(running.pauses_ms, 0);
 }
