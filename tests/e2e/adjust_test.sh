@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A: the speed panel opens with its hint, ignores 0 and letters, takes 7 and
+# gives the main screen back as it was; the next Write records speed 7.
+source "$E2E_LIB"
+
+work=$(mktemp -d /tmp/kaXXXXXX)
+cleanup() {
+  e2e_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+tree="$work/t"
+mkdir -p "$tree"
+printf '123456789' >"$tree/A.COM"
+printf '%-40s%-40s\x05%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
+
+e2e_start "$work" "$BUILD_DIR/kavor"
+e2e_wait_for "To make a selection" || e2e_fail "no main screen"
+before=$(e2e_capture)
+
+e2e_keys a
+e2e_wait_for "Select the number of bytes used for CRC computation." || e2e_fail "no Adjust hint"
+e2e_capture | grep -qF "│ 1 │   │ 2 │   │ 3 │   │ 4 │    │5│    │ 6 │" || e2e_fail "speed 5 not selected"
+e2e_keys 0 x
+sleep 0.3
+e2e_capture | grep -qF "Select the number of bytes" || e2e_fail "0 or a letter closed the panel"
+e2e_keys 7
+e2e_wait_for "To make a selection" || e2e_fail "the panel did not close"
+sleep 0.3
+[[ $(e2e_capture) == "$before" ]] || {
+  diff <(echo "$before") <(e2e_capture) >&2 || true
+  e2e_fail "the screen after Adjust differs from the main screen"
+}
+
+e2e_keys w
+e2e_wait_for "* End *" 20 || e2e_fail "Write did not end"
+[[ $(od -An -tu1 -N1 "$work/CRC.CHK" | tr -d ' ') == 7 ]] || e2e_fail "the Archive's speed byte is not 7"
+
+e2e_keys a
+e2e_wait_for "Select the number of bytes" || e2e_fail "no Adjust panel the second time"
+e2e_capture | grep -qF "│ 6 │    │7│    │ 8 │" || e2e_fail "speed 7 not selected the second time"
+e2e_keys Escape
+e2e_wait_for "To make a selection" || e2e_fail "ESC did not close the panel"
+e2e_keys q
+e2e_wait_for "[exit 0]" || e2e_fail "Quit did not end the program with 0"
+echo "PASS"
