@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crc/write.h"
+#include "operations/write.h"
 #include "platform/keyboard.h"
 #include "settings/settings.h"
 #include "tests/dialogs/dialog_picture.h"

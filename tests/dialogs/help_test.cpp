@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "shell/attributes.h"
 #include "shell/message.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
 #include "tests/dialogs/dialog_picture.h"
 
 namespace {
@@ -286,8 +286,8 @@ TEST_F(Help, HelpPrintWrapsScrollsAndShowsSlashesAsBackslashes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     help_clear();
-    EXPECT_EQ(msg_row, 9);
-    EXPECT_EQ(msg_col, 36);
+    EXPECT_EQ(shell_state::msg_row, 9);
+    EXPECT_EQ(shell_state::msg_col, 36);
     help_print(c.text.c_str());
     Rows rows;
     for (int row = 9; row <= 17; ++row) {
