@@ -1,12 +1,9 @@
-// Screen cells as short text for the dialog tests, and a test platform that
-// keeps a copy of the screen each time it is drawn.
-//
-// Characters: the single-line box set as { } [ ] - |, the junctions 0xC3 and
-// 0xB4 as > and <, the dark shade 178 as #, the half blocks 220 and 223 as m
-// and w, the band's 0xF0 and 0xF7 as a and b, the bullet 7 as @, the arrows
-// 30 and 31 as ^ and v, printable ASCII as itself.
-// Attributes (colour set): . 0x00, F 0x0F, g 0x07, B 0x1F, s 0x01, L 0x79,
-// P 0x4F, H 0x1E, f 0x70.
+// Screen cells as short text for the dialog tests, with the legend of
+// screen_picture.h and these characters besides: the junctions 0xC3 and 0xB4
+// as > and <, the dark shade 178 as #, the half blocks 220 and 223 as m and
+// w, the band's 0xF0 and 0xF7 as a and b, the bullet 7 as @; and these
+// attributes (colour set): s 0x01, P 0x4F, H 0x1E. A test platform keeps a
+// copy of the screen each time it is drawn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,24 +17,13 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/screen.h"
+#include "tests/dialogs/screen_picture.h"
 #include "tests/support/program_reset.h"
 
 namespace dialog_picture {
 
 inline char glyph(uint8_t ch) {
   switch (ch) {
-    case 0xDA:
-      return '{';
-    case 0xBF:
-      return '}';
-    case 0xC0:
-      return '[';
-    case 0xD9:
-      return ']';
-    case 0xC4:
-      return '-';
-    case 0xB3:
-      return '|';
     case 0xC3:
       return '>';
     case 0xB4:
@@ -54,37 +40,21 @@ inline char glyph(uint8_t ch) {
       return 'b';
     case 7:
       return '@';
-    case 30:
-      return '^';
-    case 31:
-      return 'v';
     default:
-      return ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
+      return picture::glyph(ch);
   }
 }
 
 inline char role(uint8_t attribute) {
   switch (attribute) {
-    case 0x00:
-      return '.';
-    case 0x0F:
-      return 'F';
-    case 0x07:
-      return 'g';
-    case 0x1F:
-      return 'B';
     case 0x01:
       return 's';
-    case 0x79:
-      return 'L';
     case 0x4F:
       return 'P';
     case 0x1E:
       return 'H';
-    case 0x70:
-      return 'f';
     default:
-      return '?';
+      return picture::role(attribute);
   }
 }
 
@@ -101,9 +71,7 @@ inline std::string attrs(int row, int first, int last, const bios::VideoState& v
   return out;
 }
 
-inline std::string repeat(int count, char ch) {
-  return std::string(static_cast<size_t>(count), ch);
-}
+using picture::repeat;
 
 // The test platform, with a copy of the screen at every drawing and the
 // length of the pause that followed it (0 for a wait for a key).

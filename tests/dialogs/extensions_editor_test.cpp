@@ -71,7 +71,7 @@ TEST_F(ExtensionsEditor, TheGridOfBoxesStandsInTheShrunkenWindow) {
     std::string text, attrs;
   } rows[] = {
       {8, repeat(42, ' '), repeat(42, '.')},
-      {9, "        v Enter files extensions v        ",
+      {9, "        ~ Enter files extensions ~        ",
        repeat(8, '.') + repeat(26, 'F') + repeat(8, '.')},
       {10, " " + tops + " ", "." + repeat(40, 'F') + "."},
       {11, " |EXE||COM||BAT||SYS||BAS||   ||   ||   | ", ".FfffF" + repeat(35, 'F') + "."},
