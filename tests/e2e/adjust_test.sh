@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A: the speed panel opens with its hint, ignores 0 and letters, takes 7 and
-# gives the main screen back as it was; the next Write records speed 7.
+# gives the main screen back as it was; the next Write records speed 7. The
+# speed lasts for the run only: without a Paths save the next start has the
+# configuration's speed again.
 source "$E2E_LIB"
 
 work=$(mktemp -d /tmp/kaXXXXXX)
@@ -43,4 +45,15 @@ e2e_keys Escape
 e2e_wait_for "To make a selection" || e2e_fail "ESC did not close the panel"
 e2e_keys q
 e2e_wait_for "[exit 0]" || e2e_fail "Quit did not end the program with 0"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+e2e_start "$work" "$BUILD_DIR/kavor"
+e2e_wait_for "To make a selection" || e2e_fail "no main screen on the second start"
+e2e_keys A
+e2e_wait_for "Select the number of bytes" || e2e_fail "no Adjust panel on the second start"
+e2e_capture | grep -qF "│ 4 │    │5│    │ 6 │" || e2e_fail "the second start does not have speed 5"
+e2e_keys Enter
+e2e_wait_for "To make a selection" || e2e_fail "ENTER did not close the panel"
+e2e_keys q
+e2e_wait_for "[exit 0]" || e2e_fail "the second Quit did not end the program with 0"
 echo "PASS"
