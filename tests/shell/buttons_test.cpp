@@ -3,33 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/testing/test_backend.h"
 #include "settings/settings.h"
 #include "shell/shell_state.h"
-#include "tests/shell/attribute_sets.h"
-#include "tests/shell/screen_fixture.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
-class ButtonsTest : public ScreenTest {
+using picture::Area;
+
+class ButtonsTest : public ::testing::Test {
  protected:
-  void draw(const AttributeSet& set) {
-    settings.mono = set.mono;
+  ButtonsTest() { reset_program_state(); }
+  ~ButtonsTest() override { reset_program_state(); }
+  void draw(bool mono) {
+    settings.mono = mono;
     main_Draw();
   }
-  static void expect_same(const ScreenCopy& want) {
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col)
-        EXPECT_EQ(at(row, col), want.cells[row][col]) << row << "," << col;
-  }
+  platform::TestBackend host;
 };
 
 TEST_F(ButtonsTest, PressedThenReleasedGivesBackTheMainScreen) {
-  draw(kColourSet);
-  ScreenCopy drawn;
+  draw(false);
+  picture::Snapshot drawn;
   for (int index = 1; index <= 6; ++index) {
     panel_Button(index, kPressed);
     panel_Button(index, kReleased);
@@ -44,112 +46,141 @@ TEST_F(ButtonsTest, PressedThenReleasedGivesBackTheMainScreen) {
   }
   quit_Button(true);
   quit_Button(false);
-  expect_same(drawn);
+  EXPECT_TRUE(picture::unchanged(drawn));
 }
 
-TEST_F(ButtonsTest, PressedPanelButtonClosesRoundTheLabel) {
-  draw(kColourSet);
-  panel_Button(1, kPressed);
-  for (int row = 8; row <= 10; ++row) {
-    expect_run(row, 3, 1, 0xB3, 0x0F);
-    expect_run(row, 4, 2, ' ', 0x1F);
-    expect_run(row, 14, 2, ' ', 0x1F);
-    expect_run(row, 16, 1, 0xB3, 0x0F);
-  }
-  expect_run(8, 6, 1, 0xDA, 0x1F);
-  expect_run(8, 7, 6, 0xC4, 0x1F);
-  expect_run(8, 13, 1, 0xBF, 0x1F);
-  expect_run(9, 6, 1, 0xB3, 0x1F);
-  expect_text(9, 7, "Write ", 0x4F);
-  expect_run(9, 13, 1, 0xB3, 0x1F);
-  expect_run(10, 6, 1, 0xC0, 0x1F);
-  expect_run(10, 13, 1, 0xD9, 0x1F);
-}
-
-TEST_F(ButtonsTest, LabelColoursInBothSets) {
+// Each drawing changes its button's cells to the picture, and nothing else.
+TEST_F(ButtonsTest, PressedFormsInBothSets) {
   struct Case {
-    AttributeSet set;
-    uint8_t released, pressed;
-  } cases[] = {{kColourSet, 0x79, 0x4F}, {kMonoSet, 0x0F, 0x70}};
+    const char* name;
+    bool mono;
+    std::function<void()> press;
+    Area area;
+    std::vector<std::string> want;
+  };
+  // clang-format off
+  const Case cases[] = {
+      // The raised button closes round the label, its outer columns blank.
+      {"Write, colour", false, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
+       {"│  ┌──────┐  │", "FBBBBBBBBBBBBF",
+        "│  │Write │  │", "FBBBRRRRRRBBBF",
+        "│  └──────┘  │", "FBBBBBBBBBBBBF"}},
+      {"Write, mono", true, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
+       {"│  ┌──────┐  │", "FffffffffffffF",
+        "│  │Write │  │", "FffffffffffffF",
+        "│  └──────┘  │", "FffffffffffffF"}},
+      // The flat buttons move their lines inwards onto the label's blanks.
+      {"Paths, colour", false, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
+       {"▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
+        "  │Paths │  ", "BBBRRRRRRBBB",
+        "▀▀▀▀▀▀▀▀▀▀▀▀", "bbbbbbbbbbbb"}},
+      {"Paths, mono", true, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
+       {"▄▄▄▄▄▄▄▄▄▄▄▄", "gggggggggggg",
+        "  │Paths │  ", "ffffffffffff",
+        "▀▀▀▀▀▀▀▀▀▀▀▀", "gggggggggggg"}},
+      {"Adjust, colour", false, [] { lower_Button(2, kPressed); }, {19, 50, 21, 61},
+       {"▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
+        "  │Adjust│  ", "BBBRRRRRRBBB",
+        "▀▀▀▀▀▀▀▀▀▀▀▀", "bbbbbbbbbbbb"}},
+      {"Track, colour", false, [] { upper_Button(2, kPressed); }, {5, 58, 7, 69},
+       {"▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
+        "  │Track │  ", "BBBRRRRRRBBB",
+        "▀▀▀▀▀▀▀▀▀▀▀▀", "bbbbbbbbbbbb"}},
+      {"Track, mono", true, [] { upper_Button(2, kPressed); }, {5, 58, 7, 69},
+       {"▄▄▄▄▄▄▄▄▄▄▄▄", "gggggggggggg",
+        "  │Track │  ", "ffffffffffff",
+        "▀▀▀▀▀▀▀▀▀▀▀▀", "gggggggggggg"}},
+      {"Bye, colour", false, [] { quit_Button(true); }, {19, 13, 21, 22},
+       {" ┌──────┐ ", ".gggggggg.",
+        " │ Bye! │ ", "BLRRRRRRLB",
+        " └──────┘ ", ".gggggggg."}},
+      {"Bye, mono", true, [] { quit_Button(true); }, {19, 13, 21, 22},
+       {" ┌──────┐ ", ".gggggggg.",
+        " │ Bye! │ ", "ffFFFFFFff",
+        " └──────┘ ", ".gggggggg."}},
+  };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.set.name);
-    draw(c.set);
-    expect_text(9, 7, "Write ", c.released);
-    expect_run(8, 4, 1, 0xDA, c.set.button_frame);
-    panel_Button(1, kPressed);
-    expect_text(9, 7, "Write ", c.pressed);
-    lower_Button(1, kPressed);
-    expect_text(20, 39, "Paths ", c.pressed);
+    SCOPED_TRACE(c.name);
+    draw(c.mono);
+    picture::Snapshot drawn;
+    c.press();
+    EXPECT_TRUE(picture::shows(c.want, c.area));
+    EXPECT_TRUE(picture::unchanged_outside(drawn, {c.area}));
   }
 }
 
-TEST_F(ButtonsTest, PressedLowerButtonMovesItsLinesInwards) {
-  draw(kColourSet);
-  lower_Button(2, kPressed);
-  for (int col : {50, 51, 60, 61}) expect_run(20, col, 1, ' ', 0x1F);
-  expect_run(20, 52, 1, 0xB3, 0x1F);
-  expect_run(20, 59, 1, 0xB3, 0x1F);
-  expect_text(20, 53, "Adjust", 0x4F);
-  expect_run(19, 50, 12, 0xDC, 0x01);
-  expect_run(21, 50, 12, 0xDF, 0x01);
+TEST_F(ButtonsTest, QuitGivesBackQuitInBothSets) {
+  for (bool mono : {false, true}) {
+    draw(mono);
+    picture::Snapshot drawn;
+    quit_Button(true);
+    quit_Button(false);
+    EXPECT_TRUE(picture::unchanged(drawn)) << (mono ? "mono" : "colour");
+  }
 }
 
+TEST_F(ButtonsTest, ReleasedLabelColoursInBothSets) {
+  draw(false);
+  EXPECT_TRUE(picture::shows({"││  Write   ││", "FBBLLLLLLLLBBF"}, {9, 3, 9, 16}));
+  draw(true);
+  EXPECT_TRUE(picture::shows({"││  Write   ││", "FffFFFFFFFFffF"}, {9, 3, 9, 16}));
+}
+
+// The slid Unlock box stands over the cells the first one left behind, and
+// over the message window's left line.
 TEST_F(ButtonsTest, ButtonShiftSlidesThePanelButton) {
-  draw(kColourSet);
-  shell_state::button_shift = 10;
-  panel_Button(4, kReleased);
-  for (int row = 12; row <= 14; ++row) {
-    expect_run(row, 29, 1, 0xB3, 0x0F);
-    expect_run(row, 42, 1, 0xB3, 0x0F);
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "mono" : "colour");
+    draw(mono);
+    picture::Snapshot drawn;
+    shell_state::button_shift = 10;
+    panel_Button(4, kReleased);
+    shell_state::button_shift = 0;
+    const Area area = {11, 17, 15, 44};
+    // clang-format off
+    EXPECT_TRUE(picture::shows(
+        mono ? std::vector<std::string>{"                  │         ", "..................FFFFFFFFFF",
+                                        "  │┌────────│┌──────────┐│  ", "..FfffffffffFffffffffffffFFF",
+                                        "  ││  Unlock││  Unlock  ││  ", "..FffFFFFFFFFffFFFFFFFFffFFF",
+                                        "  │└────────│└──────────┘│  ", "..FfffffffffFffffffffffffFFF",
+                                        "                  │         ", "..................FFFFFFFFFF"}
+             : std::vector<std::string>{"                  │         ", "..................FFFFFFFFFF",
+                                        "  │┌────────│┌──────────┐│  ", "..FBBBBBBBBBFBBBBBBBBBBBBFFF",
+                                        "  ││  Unlock││  Unlock  ││  ", "..FBBLLLLLLLFBBLLLLLLLLBBFFF",
+                                        "  │└────────│└──────────┘│  ", "..FBBBBBBBBBFBBBBBBBBBBBBFFF",
+                                        "                  │         ", "..................FFFFFFFFFF"},
+        area));
+    // clang-format on
+    EXPECT_TRUE(picture::unchanged_outside(drawn, {area}));
   }
-  expect_run(12, 30, 1, 0xDA, 0x1F);
-  expect_run(12, 31, 10, 0xC4, 0x1F);
-  expect_run(12, 41, 1, 0xBF, 0x1F);
-  expect_text(13, 30, "\xB3 ", 0x1F);
-  expect_run(13, 32, 1, ' ', 0x79);
-  expect_text(13, 33, "Unlock", 0x79);
-  expect_run(14, 41, 1, 0xD9, 0x1F);
-}
-
-TEST_F(ButtonsTest, QuitShowsByeAndGivesBackQuit) {
-  draw(kMonoSet);
-  quit_Button(true);
-  expect_text(20, 15, " Bye! ", 0x0F);
-  quit_Button(false);
-  expect_text(20, 15, " Quit ", 0x70);
 }
 
 TEST_F(ButtonsTest, KillAnimationEndsAsDrawnWithOnlyTheBarCellsBlanked) {
-  draw(kColourSet);
-  ScreenCopy drawn;
+  draw(false);
+  picture::Snapshot drawn;
   int pauses_before = host.pauses_ms;
   kill_Button(true);
-  for (int row = 0; row < bios::kRows; ++row)
-    for (int col = 0; col < bios::kCols; ++col) {
-      bool bar = row == 6 && ((col >= 3 && col <= 12) || (col >= 23 && col <= 32));
-      bios::Cell want = bar ? bios::Cell{' ', 0x0F} : drawn.cells[row][col];
-      EXPECT_EQ(at(row, col), want) << row << "," << col;
-    }
+  // clang-format off
+  EXPECT_TRUE(picture::shows({"║             ┌──────┐              ", "F.............gggggggg..............",
+                              "║             │ Kill │              ", "F..FFFFFFFFFFBLLLLLLLLBFFFFFFFFFF...",
+                              "║             └──────┘              ", "F.............gggggggg.............."},
+                             {5, 0, 7, 35}));
+  // clang-format on
+  EXPECT_TRUE(picture::unchanged_outside(drawn, {{6, 3, 6, 12}, {6, 23, 6, 32}}));
   // One short pause for each cell of the outline, 18 in all.
   EXPECT_EQ(host.pauses_ms - pauses_before, 18 * 15);
 }
 
-// At each short pause of the Kill animation: the outline cells lit in
-// ATTR_FRAME, and the label's attribute.
+// At each short pause of the Kill animation: the attributes of the Kill box.
 class KillFlashRecorder : public platform::TestBackend {
  public:
   void present(platform::PresentReason why) override {
     TestBackend::present(why);
-    if (why != platform::PresentReason::kPause) return;
-    std::vector<std::pair<int, int>> lit;
-    for (int row = 5; row <= 7; ++row)
-      for (int col = 14; col <= 21; ++col)
-        if (bios::peek(row, col).attr == 0x0F) lit.push_back({row, col});
-    lit_at_pause.push_back(lit);
-    label_attrs.push_back(bios::peek(6, 15).attr);
+    if (why == platform::PresentReason::kPause)
+      box_at_pause.push_back(picture::dump({5, 14, 7, 21}));
   }
-  std::vector<std::vector<std::pair<int, int>>> lit_at_pause;
-  std::vector<uint8_t> label_attrs;
+  std::vector<std::vector<std::string>> box_at_pause;
 };
 
 TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
@@ -157,28 +188,31 @@ TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
   KillFlashRecorder host;
   main_Draw();
   kill_Button(true);
+  // The outline from the top-left corner clockwise; the one cell lit at each
+  // pause is white on black, the label white on red meanwhile.
   std::vector<std::pair<int, int>> order = {{5, 14}};
   for (int col = 15; col <= 20; ++col) order.push_back({5, col});
   order.insert(order.end(), {{5, 21}, {6, 21}, {7, 21}});
   for (int col = 20; col >= 15; --col) order.push_back({7, col});
   order.insert(order.end(), {{7, 14}, {6, 14}});
-  ASSERT_EQ(host.lit_at_pause.size(), order.size());
+  ASSERT_EQ(host.box_at_pause.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE(i);
-    const std::vector<std::pair<int, int>> just_this_cell = {order[i]};
-    EXPECT_EQ(host.lit_at_pause[i], just_this_cell);
-    EXPECT_EQ(host.label_attrs[i], 0x4F);
+    std::vector<std::string> want = {"┌──────┐", "gggggggg", "│ Kill │",
+                                     "LRRRRRRL", "└──────┘", "gggggggg"};
+    want[2 * (order[i].first - 5) + 1][order[i].second - 14] = 'F';
+    EXPECT_EQ(host.box_at_pause[i], want);
   }
-  EXPECT_EQ(bios::peek(6, 15).attr, 0x79);
+  EXPECT_EQ(picture::attrs(6, 14, 21), "LLLLLLLL");
   reset_program_state();
 }
 
 TEST_F(ButtonsTest, BandRedrawsPartOfRow22) {
-  draw(kColourSet);
-  ScreenCopy drawn;
+  draw(false);
+  picture::Snapshot drawn;
   for (int col = 3; col <= 77; ++col) bios::poke(22, col, 'x', 0);
   draw_band(3, 77);
-  expect_same(drawn);
+  EXPECT_TRUE(picture::unchanged(drawn));
 }
 
 }  // namespace

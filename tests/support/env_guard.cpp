@@ -1,0 +1,38 @@
+#include "tests/support/env_guard.h"
+
+#include <cstdlib>
+
+EnvGuard::EnvGuard(std::vector<std::pair<std::string, std::optional<std::string>>> changes) {
+  for (const auto& [name, value] : changes) {
+    if (value)
+      set(name, *value);
+    else
+      unset(name);
+  }
+}
+
+EnvGuard::~EnvGuard() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second)
+      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      ::unsetenv(it->first.c_str());
+  }
+}
+
+void EnvGuard::set(const std::string& name, const std::string& value) {
+  remember(name);
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void EnvGuard::unset(const std::string& name) {
+  remember(name);
+  ::unsetenv(name.c_str());
+}
+
+void EnvGuard::remember(const std::string& name) {
+  for (const auto& entry : saved_)
+    if (entry.first == name) return;
+  const char* old = std::getenv(name.c_str());
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+}
