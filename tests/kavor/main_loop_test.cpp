@@ -1,4 +1,4 @@
-// The main loop's key table.
+// The main loop: the keys a user types and the button each one runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,70 +7,77 @@
 
 #include "crc/file_crc.h"
 #include "kavor/startup.h"
+#include "platform/testing/test_backend.h"
+#include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/screen.h"
 #include "shell/shell_state.h"
-#include "tests/shell/screen_fixture.h"
+#include "tests/support/key_names.h"
+#include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
-class MainLoopTest : public ScreenTest {
+using kbd::key;
+
+// The message window's inside.
+constexpr picture::Area kWindow = {9, 36, 17, 75};
+
+class MainLoopTest : public ::testing::Test {
  protected:
   MainLoopTest() {
+    reset_program_state();
     main_Draw();
     msg_Clear();
   }
-  static void expect_unchanged(const ScreenCopy& want) {
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col)
-        EXPECT_EQ(at(row, col), want.cells[row][col]) << row << "," << col;
-  }
+  ~MainLoopTest() override { reset_program_state(); }
+  platform::TestBackend host;
 };
 
-TEST(KeyTable, WholeCodesInLowerAndUpperCase) {
-  struct Case {
-    uint16_t lower, upper;
+// Each button is chosen by the first letter of its label, in either case.
+TEST(KeyTable, EachButtonsLetterInLowerAndUpperCase) {
+  const struct {
+    const char* letters;
     const char* button;
-  } cases[] = {
-      {0x1177, 0x1157, "Write"},  {0x266C, 0x264C, "Lock"},   {0x2F76, 0x2F56, "Verify"},
-      {0x1675, 0x1655, "Unlock"}, {0x2166, 0x2146, "Filter"}, {0x2368, 0x2348, "Help"},
-      {0x1970, 0x1950, "Paths"},  {0x1E61, 0x1E41, "Adjust"}, {0x1265, 0x1245, "Ext."},
-      {0x1F73, 0x1F53, "Sample"}, {0x1474, 0x1454, "Track"},  {0x1071, 0x1051, "Quit"},
+  } rows[] = {
+      {"w W", "Write"},  {"l L", "Lock"},   {"v V", "Verify"}, {"u U", "Unlock"},
+      {"f F", "Filter"}, {"h H", "Help"},   {"p P", "Paths"},  {"a A", "Adjust"},
+      {"e E", "Ext."},   {"s S", "Sample"}, {"t T", "Track"},  {"q Q", "Quit"},
   };
-  for (const Case& c : cases) {
-    EXPECT_STREQ(button_for_key(c.lower), c.button);
-    EXPECT_STREQ(button_for_key(c.upper), c.button);
-    // The letter's character alone, or with the scan code of another key.
-    EXPECT_EQ(button_for_key(c.lower & 0xFF), nullptr) << c.button;
-    EXPECT_EQ(button_for_key(0x3900 | (c.upper & 0xFF)), nullptr) << c.button;
+  const uint16_t space_scan = key("Space") & 0xFF00;
+  for (const auto& row : rows) {
+    for (uint16_t code : kbd::keys(row.letters)) {
+      SCOPED_TRACE(kbd::name(code));
+      EXPECT_STREQ(button_for_key(code), row.button);
+      // The letter's character alone, or with the scan code of another key.
+      EXPECT_EQ(button_for_key(code & 0xFF), nullptr);
+      EXPECT_EQ(button_for_key(space_scan | (code & 0xFF)), nullptr);
+    }
   }
 }
 
 TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
-  ScreenCopy drawn;
-  const uint16_t keys[] = {
-      0x256B, 0x254B,  // k, K
-      0x0071, 0x1E71,  // q's character with no scan code, and with another key's
-      0x2F00, 0x2200,  // Alt+V, Alt+G
-      0x011B, 0x1C0D, 0x3B00, 0x4800, 0x3920, 0x1E00,
-  };
-  for (uint16_t key : keys) {
-    SCOPED_TRACE(key);
-    EXPECT_FALSE(run_button(key));
+  picture::Snapshot drawn;
+  std::vector<uint16_t> codes = kbd::keys("k K Alt+V Alt+G Esc Enter F1 Up Space Alt+A");
+  codes.push_back(key("q") & 0xFF);                          // q's character with no scan code
+  codes.push_back((key("a") & 0xFF00) | (key("q") & 0xFF));  // and with another key's
+  for (uint16_t code : codes) {
+    SCOPED_TRACE(kbd::name(code));
+    EXPECT_FALSE(run_button(code));
   }
-  expect_unchanged(drawn);
+  EXPECT_TRUE(picture::unchanged(drawn));
   EXPECT_EQ(host.pauses_ms, 0);
 }
 
 TEST_F(MainLoopTest, HelpAdjustAndExtLeftWithEscGiveBackTheScreenAsDrawn) {
-  for (uint16_t key : {0x2368, 0x2348, 0x1E61, 0x1E41, 0x1265, 0x1245}) {
-    SCOPED_TRACE(key);
-    ScreenCopy drawn;
-    host.type(0x011B);
-    EXPECT_TRUE(run_button(key));
+  for (uint16_t code : kbd::keys("h H a A e E")) {
+    SCOPED_TRACE(kbd::name(code));
+    picture::Snapshot drawn;
+    host.type(key("Esc"));
+    EXPECT_TRUE(run_button(code));
     EXPECT_EQ(host.keys_left(), 0u);
-    expect_unchanged(drawn);
+    EXPECT_TRUE(picture::unchanged(drawn));
   }
 }
 
@@ -78,23 +85,17 @@ TEST_F(MainLoopTest, RowsWithoutTheirOperationsSaySoAndGiveBackTheScreenAsDrawn)
   // Sample and Track: pressed, then released again with the default hint;
   // the message window says the operation is not built.
   const struct {
-    uint16_t key;
+    const char* key;
     const char* line;
-  } rows[] = {{0x1F73, "Sample is not built yet."}, {0x1474, "Track is not built yet."}};
+  } rows[] = {{"s", "Sample is not built yet."}, {"t", "Track is not built yet."}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.line);
     msg_Clear();
-    ScreenCopy drawn;
-    run_button(r.key);
-    std::string line;
-    for (int col = 37; col < 37 + static_cast<int>(std::string(r.line).size()); ++col)
-      line += static_cast<char>(at(10, col).ch);
-    EXPECT_EQ(line, r.line);
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col)
-        if (row < 9 || row > 17 || col < 36 || col > 75) {
-          EXPECT_EQ(at(row, col), drawn.cells[row][col]) << row << "," << col;
-        }
+    picture::Snapshot drawn;
+    run_button(key(r.key));
+    const std::string line = r.line;
+    EXPECT_EQ(picture::text(10, 36, 75), " " + line + std::string(39 - line.size(), ' '));
+    EXPECT_TRUE(picture::unchanged_outside(drawn, {kWindow}));
   }
 }
 
@@ -105,11 +106,11 @@ class ShownWhileRunning : public platform::TestBackend {
   void present(platform::PresentReason why) override {
     TestBackend::present(why);
     if (why == platform::PresentReason::kPause || why == platform::PresentReason::kPoll)
-      shown.push_back({bios::peek(20, 53).attr, bios::peek(13, 7).attr, bios::row_text(23)});
+      shown.push_back({picture::dump({19, 50, 21, 61}), picture::dump({12, 3, 14, 16}),
+                       picture::dump({23, 0, 23, 79})});
   }
   struct Shown {
-    uint8_t adjust_label, verify_label;
-    std::string hint_row;
+    std::vector<std::string> adjust, verify, hint;
   };
   std::vector<Shown> shown;
 };
@@ -131,46 +132,66 @@ class MainLoopRowTest : public MainLoopTest {
   ShownWhileRunning running;  // installed after the fixture's own backend
 };
 
+// clang-format off
+const std::vector<std::string> kAdjustPressed = {
+    "▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
+    "  │Adjust│  ", "BBBRRRRRRBBB",
+    "▀▀▀▀▀▀▀▀▀▀▀▀", "bbbbbbbbbbbb"};
+const std::vector<std::string> kVerifyPressed = {
+    "│  ┌──────┐  │", "FBBBBBBBBBBBBF",
+    "│  │Verify│  │", "FBBBRRRRRRBBBF",
+    "│  └──────┘  │", "FBBBBBBBBBBBBF"};
+const std::vector<std::string> kAbortHint = {
+    "║»»»»»»»»»»»»»»»»»»»»»»»»»»»»│ Push ESC to abort. │««««««««««««««««««««««««««««║",
+    "FBBBBBBBBBBBBBBBBBBBBBBBBBBBBFyyyyyyyyyyyyyyyyyyyyFBBBBBBBBBBBBBBBBBBBBBBBBBBBBF"};
+// clang-format on
+
 TEST_F(MainLoopRowTest, AdjustPausesWithItsButtonPressed) {
-  running.type(0x011B);
-  run_button(0x1E41);
+  running.type(key("Esc"));
+  run_button(key("A"));
   ASSERT_FALSE(running.shown.empty());
-  EXPECT_EQ(running.shown[0].adjust_label, 0x4F);
+  EXPECT_EQ(running.shown[0].adjust, kAdjustPressed);
   EXPECT_GT(running.pauses_ms, 0);
 }
 
 TEST_F(MainLoopRowTest, VerifyRunsWithItsButtonPressedAndTheAbortHint) {
   verify_setting();
-  run_button(0x2F76);
+  run_button(key("v"));
   ASSERT_FALSE(running.shown.empty());
   for (const ShownWhileRunning::Shown& shown : running.shown) {
-    EXPECT_EQ(shown.verify_label, 0x4F);
-    EXPECT_NE(shown.hint_row.find("│ Push ESC to abort. │"), std::string::npos) << shown.hint_row;
+    EXPECT_EQ(shown.verify, kVerifyPressed);
+    EXPECT_EQ(shown.hint, kAbortHint);
   }
 }
 
 TEST_F(MainLoopRowTest, VerifyStoppedWithEscEndsAbortedAndTheNextVerifyEndsNormally) {
   verify_setting();
-  running.type_after_polls(0, 0x011B);
-  run_button(0x2F76);
-  expect_text(shell_state::msg_row, 50, "* Aborted *", 0x0F);
+  running.type_after_polls(0, key("Esc"));
+  run_button(key("v"));
+  EXPECT_EQ(picture::text(shell_state::msg_row, 36, 75),
+            std::string(14, ' ') + "* Aborted *" + std::string(15, ' '));
   EXPECT_FALSE(shell_state::aborted);
-  run_button(0x2F56);
-  expect_text(shell_state::msg_row, 52, "* End *", 0x0F);
+  run_button(key("V"));
+  EXPECT_EQ(picture::text(shell_state::msg_row, 36, 75),
+            std::string(16, ' ') + "* End *" + std::string(17, ' '));
   EXPECT_EQ(running.keys_left(), 0u);
 }
 
 TEST_F(MainLoopTest, VerifyEndsWithTheEndLineTheDefaultHintAndTheButtonReleased) {
-  run_button(0x2F76);
-  expect_text(shell_state::msg_row, 52, "* End *", 0x0F);
-  expect_text(13, 7, "Verify", 0x79);
-  expect_run(12, 4, 1, 0xDA, 0x1F);
-  expect_text(23, 11, " To make a selection, push the first letter of a button. ", 0x1E);
+  picture::Snapshot drawn;
+  run_button(key("v"));
+  EXPECT_EQ(picture::text(shell_state::msg_row, 36, 75),
+            std::string(16, ' ') + "* End *" + std::string(17, ' '));
+  EXPECT_EQ(picture::attrs(shell_state::msg_row, 36, 75), std::string(40, 'F'));
+  EXPECT_TRUE(picture::unchanged_outside(drawn, {kWindow}));
 }
 
 TEST_F(MainLoopTest, LoopRunsUntilQAndThenQuits) {
   cursor_Toggle();  // hidden, as start-up leaves it
-  host.type({0x256B, 0x0071, 0x1E71, 0x1071});
+  host.type(key("k"));
+  host.type(key("q") & 0xFF);                          // q's character alone
+  host.type((key("a") & 0xFF00) | (key("q") & 0xFF));  // with the A key's scan code
+  host.type(key("q"));
   EXPECT_EQ(main_loop(), 0);
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(bios::cursor_visible());

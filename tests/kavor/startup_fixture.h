@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "stamp/program_stamp.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 class RecordingBackend : public platform::TestBackend {
  public:
@@ -23,15 +24,15 @@ class RecordingBackend : public platform::TestBackend {
     // Keys typed while the main loop waits, after start-up's flush.
     if (why == platform::PresentReason::kWait) {
       modes_at_wait.push_back(bios::get_video_mode());
-      write_label_at_wait.push_back(bios::video().cells[9][7].attr);
+      write_label_at_wait.push_back(picture::attrs(9, 7, 12));
       for (uint16_t key : typed_at_wait) type(key);
       typed_at_wait.clear();
     }
   }
   std::vector<std::string> frames;
   std::vector<uint16_t> typed_at_wait;
-  std::vector<int> modes_at_wait;            // the video mode while the main loop waits
-  std::vector<uint8_t> write_label_at_wait;  // the attribute of the "W" of Write then
+  std::vector<int> modes_at_wait;                // the video mode while the main loop waits
+  std::vector<std::string> write_label_at_wait;  // the attributes of the label of Write then
 };
 
 // An image with a stamp field: some bytes, the marker, the value, more bytes.

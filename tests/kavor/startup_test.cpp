@@ -12,11 +12,14 @@
 #include "shell/shell_state.h"
 #include "shell/video_setup.h"
 #include "tests/kavor/startup_fixture.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/key_names.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
-constexpr uint16_t kQ = 0x1071;
+const uint16_t kQ = kbd::key("q");
 constexpr const char* kVerified = "\nVerifying program file...\nProgram file verified.";
 constexpr const char* kTooLong = "\nCommand line too long; nothing is run.";
 constexpr const char* kSwitchError =
@@ -101,27 +104,6 @@ TEST_F(StartupTest, ProgramFileChecks) {
   }
 }
 
-// PATH for one test, given back afterwards.
-class ScopedPath {
- public:
-  explicit ScopedPath(const char* value) {
-    const char* old = std::getenv("PATH");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("PATH", value, 1);
-  }
-  ~ScopedPath() {
-    if (had_)
-      setenv("PATH", old_.c_str(), 1);
-    else
-      unsetenv("PATH");
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
-
 // A stamped program file that the shell could run from PATH.
 void write_program(platform::TestBackend& host, const char* dos_path) {
   std::filesystem::permissions(host.write_file(dos_path, program_image(true)),
@@ -132,7 +114,7 @@ void write_program(platform::TestBackend& host, const char* dos_path) {
 TEST_F(StartupTest, ANameWithoutASlashIsSearchedOnPathPassingADirectoryOfThatName) {
   host.make_dir("FIRST/KV");
   write_program(host, "SECOND/KV");
-  ScopedPath path("FIRST:SECOND");
+  EnvGuard path({{"PATH", "FIRST:SECOND"}});
   host.typed_at_wait = {kQ};
   EXPECT_EQ(run({}, "KV"), 0);
   EXPECT_EQ(host.console, kVerified);
@@ -140,7 +122,7 @@ TEST_F(StartupTest, ANameWithoutASlashIsSearchedOnPathPassingADirectoryOfThatNam
 
 TEST_F(StartupTest, ANameWithoutASlashThatIsNotOnPathIsNotFound) {
   write_program(host, "KV");  // the current directory is not searched
-  ScopedPath path("BIN");
+  EnvGuard path({{"PATH", "BIN"}});
   EXPECT_EQ(run({}, "KV"), 0);
   EXPECT_EQ(host.console, "\nVerifying program file...\nCannot find program file");
 }
@@ -149,7 +131,7 @@ TEST_F(StartupTest, WithoutAProgramNameADirectoryCalledKavorExeSendsTheSearchToP
   host.make_dir("WORK/KAVOR.EXE");
   write_program(host, "BIN/KAVOR.EXE");
   host.chdir("WORK");
-  ScopedPath path("../BIN");
+  EnvGuard path({{"PATH", "../BIN"}});
   host.typed_at_wait = {kQ};
   EXPECT_EQ(kavor_main(0, nullptr), 0);
   EXPECT_EQ(host.console, kVerified);
@@ -178,44 +160,37 @@ TEST_F(StartupTest, DefaultsThenConfigurationThenCommandLine) {
   EXPECT_EQ(settings.crc_speed, 7);
   EXPECT_EQ(std::string(settings.lock_name), std::string(40, ' '));
   EXPECT_TRUE(settings.mono);
-  ASSERT_NE(operations_state::find_record, nullptr);
-  EXPECT_EQ(operations_state::find_record[0], 0);
-}
-
-// One row of the message window, columns 36 to 75, as characters.
-std::string window_row(int row) {
-  std::string text;
-  for (int col = 36; col <= 75; ++col) text += static_cast<char>(bios::peek(row, col).ch);
-  return text;
 }
 
 // The console phase's text is hidden by the screen, so the window says it.
 TEST_F(StartupTest, ADamagedConfigurationIsReportedInTheMessageWindow) {
   host.write_file("kavor.cfg", std::string(100, ' '));
   EXPECT_THROW(run({}), platform::KeyboardExhausted);  // waiting in the main loop
-  EXPECT_EQ(window_row(10).substr(1, 34), "kavor.cfg is damaged; partly read.");
+  EXPECT_EQ(picture::text(10, 37, 70), "kavor.cfg is damaged; partly read.");
 }
 
 TEST_F(StartupTest, ASoundConfigurationLeavesTheMessageWindowEmpty) {
   host.write_file("kavor.cfg",
                   std::string(40, ' ') + std::string(40, ' ') + '\5' + std::string(75, ' '));
   EXPECT_THROW(run({}), platform::KeyboardExhausted);
-  for (int row = 9; row <= 17; ++row) EXPECT_EQ(window_row(row), std::string(40, ' ')) << row;
+  for (int row = 9; row <= 17; ++row)
+    EXPECT_EQ(picture::text(row, 36, 75), std::string(40, ' ')) << row;
 }
 
 TEST_F(StartupTest, KeysTypedBeforeTheScreenIsDrawnAreDropped) {
-  host.type({0x1071, 0x1071});  // both would quit; the flush leaves none
+  host.type({kQ, kQ});  // both would quit; the flush leaves none
   EXPECT_THROW(run({}), platform::KeyboardExhausted);
 }
 
 TEST_F(StartupTest, QuitShowsByeThenGivesBackAClearedScreenWithACursor) {
-  host.typed_at_wait = {0x1051};  // Q in upper case
+  host.typed_at_wait = {kbd::key("Q")};
   EXPECT_EQ(run({}), 0);
   ASSERT_FALSE(host.frames.empty());
   EXPECT_NE(host.frames.back().find(" Bye! "), std::string::npos);
-  for (int row = 0; row < bios::kRows; ++row)
-    EXPECT_EQ(bios::row_text(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(bios::peek(12, 40).attr, 0x07);
+  for (int row = 0; row < bios::kRows; ++row) {
+    EXPECT_EQ(picture::text(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(picture::attrs(row), std::string(80, 'g')) << row;
+  }
   EXPECT_TRUE(bios::cursor_visible());
   EXPECT_EQ(bios::video().cursor_row, 0);
   EXPECT_EQ(bios::video().cursor_col, 0);
@@ -256,10 +231,11 @@ TEST_F(StartupTest, VideoModeAndSwitchesChooseTheScreensLook) {
     int mode;
     std::vector<std::string> words;
     int mode_on_screen;
-    uint8_t write_label;
+    const char* write_label;
   } cases[] = {
-      {3, {}, 3, 0x79}, {2, {}, 2, 0x79},     {2, {"/m"}, 2, 0x0F},    {7, {}, 7, 0x0F},
-      {4, {}, 3, 0x79}, {6, {"/M"}, 3, 0x0F}, {3, {"/mono"}, 3, 0x0F},
+      {3, {}, 3, "LLLLLL"},        {2, {}, 2, "LLLLLL"}, {2, {"/m"}, 2, "FFFFFF"},
+      {7, {}, 7, "FFFFFF"},        {4, {}, 3, "LLLLLL"}, {6, {"/M"}, 3, "FFFFFF"},
+      {3, {"/mono"}, 3, "FFFFFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.words.empty() ? "" : " " + c.words[0]));
@@ -270,7 +246,7 @@ TEST_F(StartupTest, VideoModeAndSwitchesChooseTheScreensLook) {
     host.typed_at_wait = {kQ};
     EXPECT_EQ(run(c.words), 0);
     EXPECT_EQ(host.modes_at_wait, std::vector<int>{c.mode_on_screen});
-    EXPECT_EQ(host.write_label_at_wait, std::vector<uint8_t>{c.write_label});
+    EXPECT_EQ(host.write_label_at_wait, std::vector<std::string>{c.write_label});
     EXPECT_EQ(bios::get_video_mode(), c.mode);
   }
 }

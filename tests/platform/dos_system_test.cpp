@@ -12,6 +12,7 @@
 #include "platform/dos_files.h"
 #include "platform/lp_printer.h"
 #include "platform/testing/test_backend.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
@@ -40,28 +41,6 @@ class RecordingBackend : public platform::TestBackend {
     events.push_back("console");
     TestBackend::console_write(text);
   }
-};
-
-// Sets or clears an environment variable for one test and puts it back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 class DosSystem : public ::testing::Test {
@@ -111,14 +90,16 @@ TEST_F(DosSystem, PrintLineGoesToTheBackendsPrinter) {
 TEST_F(DosSystem, LpOnPathGetsTheBytesOnItsInput) {
   const std::string out = host.host("spooled");
   script("bin/lp", "/bin/cat > '" + out + "'");
-  ScopedEnv path("PATH", host.host("bin") + ":/usr/bin:/bin");
+  EnvGuard path;
+  path.set("PATH", host.host("bin") + ":/usr/bin:/bin");
   EXPECT_TRUE(platform::print_with_lp("\r\nC:/DOS/FORMAT.COM"));
   EXPECT_EQ(host.read_file("spooled"), "\r\nC:/DOS/FORMAT.COM");
 }
 
 TEST_F(DosSystem, LpIsHeardEvenWhenTheProcessStartedWithChildSignalsIgnored) {
   script("bin/lp", "/bin/cat > /dev/null");
-  ScopedEnv path("PATH", host.host("bin"));
+  EnvGuard path;
+  path.set("PATH", host.host("bin"));
   struct sigaction ignore {
   }, old{};
   ignore.sa_handler = SIG_IGN;
@@ -130,17 +111,20 @@ TEST_F(DosSystem, LpIsHeardEvenWhenTheProcessStartedWithChildSignalsIgnored) {
 TEST_F(DosSystem, LpThatFailsOrIsMissingIsAPrinterError) {
   script("bin/lp", "/bin/cat > /dev/null; echo 'lp: no default destination' >&2; exit 1");
   {
-    ScopedEnv path("PATH", host.host("bin"));
+    EnvGuard path;
+    path.set("PATH", host.host("bin"));
     EXPECT_FALSE(platform::print_with_lp("\r\nX"));
   }
   {
     host.make_dir("empty");
-    ScopedEnv path("PATH", host.host("empty"));
+    EnvGuard path;
+    path.set("PATH", host.host("empty"));
     EXPECT_FALSE(platform::print_with_lp("\r\nX"));
   }
   {
     script("quits/lp", "exit 0");  // takes none of the bytes: a failure, and no SIGPIPE
-    ScopedEnv path("PATH", host.host("quits"));
+    EnvGuard path;
+    path.set("PATH", host.host("quits"));
     EXPECT_FALSE(platform::print_with_lp(std::string(1 << 20, 'x')));
   }
 }
@@ -149,7 +133,8 @@ TEST_F(DosSystem, ProgramFileIsArgv0WithASlashElseTheFirstRegularFileOnPath) {
   host.make_dir("first/kavor");  // a directory of that name is not it
   const std::string found = script("second/kavor", "exit 0");
   script("third/kavor", "exit 0");
-  ScopedEnv path("PATH", host.host("first") + ":" + host.host("second") + ":" + host.host("third"));
+  EnvGuard path;
+  path.set("PATH", host.host("first") + ":" + host.host("second") + ":" + host.host("third"));
   EXPECT_EQ(dos::program_file("kavor"), found);
   EXPECT_EQ(dos::program_file("./build/kavor"), "./build/kavor");
   EXPECT_EQ(dos::program_file("/usr/local/bin/kavor"), "/usr/local/bin/kavor");
@@ -161,8 +146,9 @@ TEST_F(DosSystem, RunsTheCheckedFileNotTheOneOnPath) {
   const std::string out = host.host("ran");
   script("PROG", "echo checked \"$@\" > '" + out + "'");
   script("bin/PROG", "echo path \"$@\" > '" + out + "'");
-  ScopedEnv path("PATH", host.host("bin") + ":/usr/bin:/bin");
-  ScopedEnv comspec("COMSPEC", std::nullopt);
+  EnvGuard path;
+  path.set("PATH", host.host("bin") + ":/usr/bin:/bin");
+  EnvGuard comspec({{"COMSPEC", nullptr}});
   EXPECT_TRUE(dos::run_command("PROG a /x "));
   EXPECT_EQ(host.read_file("ran"), "checked a /x\n");
 }
@@ -172,7 +158,7 @@ TEST_F(DosSystem, FirstWordIsResolvedLikeAnyDosPath) {
   script("Tools/RunIt.sh", "echo \"$0\" \"$@\" > '" + out + "'");
   host.make_dir("WORK");
   host.chdir("WORK");
-  ScopedEnv comspec("COMSPEC", std::nullopt);
+  EnvGuard comspec({{"COMSPEC", nullptr}});
   EXPECT_TRUE(dos::run_command("..\\tools\\RUNIT.SH 1 2"));
   EXPECT_EQ(host.read_file("ran"), host.host("Tools/RunIt.sh") + " 1 2\n");
   EXPECT_FALSE(dos::run_command("D:\\TOOLS\\X.EXE"));
@@ -183,7 +169,8 @@ TEST_F(DosSystem, InterpreterIsComspecGivenMinusCAndTheQuotedPath) {
   const std::string args = host.host("args");
   script("SHELL", "for a in \"$@\"; do echo \"[$a]\"; done > '" + args + "'");
   script("it's.exe", "exit 0");
-  ScopedEnv comspec("COMSPEC", host.host("SHELL"));
+  EnvGuard comspec;
+  comspec.set("COMSPEC", host.host("SHELL"));
   EXPECT_TRUE(dos::run_command("\\IT'S.EXE A  B > out "));
   EXPECT_EQ(host.read_file("args"), "[-c]\n['" + host.root() + "/it'\\''s.exe' A  B > out ]\n");
   EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
@@ -195,7 +182,7 @@ TEST_F(DosSystem, HostileNamesAreRunAsTheFileTheyName) {
   const std::string out = host.host("ran");
   host.make_dir("my dir");
   host.chdir("my dir");
-  ScopedEnv comspec("COMSPEC", std::nullopt);
+  EnvGuard comspec({{"COMSPEC", nullptr}});
   for (const char* name :
        {"a$HOME.exe", "b`>hacked`.exe", "c$(>hacked).exe", "d\"q\".exe", "-e.exe", "f;>hacked",
         "g|h&.exe", "i*?.exe", "j'\\''k.exe", "l\nm.exe"}) {
@@ -213,14 +200,16 @@ TEST_F(DosSystem, ComspecInDosFormIsTakenThroughTheDrive) {
   const std::string args = host.host("args");
   script("BIN/MYSH", "echo \"$1\" > '" + args + "'");
   host.write_file("X.EXE", "");
-  ScopedEnv comspec("COMSPEC", "C:\\bin\\mysh");
+  EnvGuard comspec;
+  comspec.set("COMSPEC", "C:\\bin\\mysh");
   EXPECT_TRUE(dos::run_command("X.EXE"));
   EXPECT_EQ(host.read_file("args"), "-c\n");
 }
 
 TEST_F(DosSystem, InterpreterThatCannotStartIsSaidOnTheConsole) {
   host.write_file("X.EXE", "");
-  ScopedEnv comspec("COMSPEC", host.host("NO-SUCH-SHELL"));
+  EnvGuard comspec;
+  comspec.set("COMSPEC", host.host("NO-SUCH-SHELL"));
   EXPECT_FALSE(dos::run_command("X.EXE"));
   EXPECT_NE(host.console.find("Cannot start the command interpreter"), std::string::npos);
   // The terminal is given back before the message and taken again after it.

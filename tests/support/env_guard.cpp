@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-EnvGuard::EnvGuard(std::vector<std::pair<std::string, std::optional<std::string>>> changes) {
+EnvGuard::EnvGuard(std::initializer_list<std::pair<const char*, const char*>> changes) {
   for (const auto& [name, value] : changes) {
-    if (value)
-      set(name, *value);
+    if (value != nullptr)
+      set(name, value);
     else
       unset(name);
   }

@@ -2,6 +2,7 @@
 // back as it was before its first change when the guard ends.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,8 +11,9 @@
 class EnvGuard {
  public:
   EnvGuard() = default;
-  // Sets each variable with a value and clears each one without.
-  explicit EnvGuard(std::vector<std::pair<std::string, std::optional<std::string>>> changes);
+  // Sets each variable to its value, and clears each one whose value is null:
+  // EnvGuard env({{"TERM", "xterm"}, {"NO_COLOR", nullptr}}).
+  explicit EnvGuard(std::initializer_list<std::pair<const char*, const char*>> changes);
   ~EnvGuard();
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;

@@ -5,6 +5,7 @@
 
 #include "platform/terminal/terminal_backend.h"
 #include "platform/video.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
@@ -32,22 +33,15 @@ TEST(StartupMode, MonochromeWithoutColour) {
 }
 
 TEST(StartupMode, TheTerminalBackendsModeIsReadableAfterInstall) {
-  const char* term = std::getenv("TERM");
-  std::string old_term = term ? term : "";
-  setenv("TERM", "xterm", 1);
+  EnvGuard env({{"TERM", "xterm"}});
   for (const char* no_color : {"1", ""}) {
-    setenv("NO_COLOR", no_color, 1);
+    env.set("NO_COLOR", no_color);
     auto host = terminal::make_terminal_backend();
     platform::install(host.get());
     EXPECT_EQ(bios::get_video_mode(), *no_color ? 7 : 3);
     EXPECT_EQ(platform::backend().drive_root(), "/");
     platform::install(nullptr);
   }
-  unsetenv("NO_COLOR");
-  if (term)
-    setenv("TERM", old_term.c_str(), 1);
-  else
-    unsetenv("TERM");
 }
 
 }  // namespace
