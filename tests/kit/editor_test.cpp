@@ -10,13 +10,9 @@
 #include "kit/kit.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
-#include "screen_probe.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
-
-using kit_test::attrs_at;
-using kit_test::chars_at;
-using kit_test::same_attr;
 
 constexpr uint8_t kRegular = 0x07;
 constexpr uint8_t kField = 0x0F;
@@ -201,21 +197,21 @@ TEST(Editor, EscCopiesEveryFieldBackAndTheScreenShowsTheTexts) {
   EXPECT_EQ(kit::sed_Go(f.sed), 0);
   EXPECT_STREQ(f.first, "abCDE");
   EXPECT_STREQ(f.second, "cdHIJ");
-  EXPECT_EQ(chars_at(3, 10, 7), "1:abCDE");
-  EXPECT_EQ(chars_at(4, 10, 7), "2:cdHIJ");
-  EXPECT_EQ(attrs_at(3, 12, 5), same_attr(kField, 5));
-  EXPECT_EQ(attrs_at(4, 12, 5), same_attr(kCurrent, 5));
-  EXPECT_EQ(attrs_at(3, 10, 2), same_attr(kRegular, 2));
+  EXPECT_EQ(picture::bytes(3, 10, 16), "1:abCDE");
+  EXPECT_EQ(picture::bytes(4, 10, 16), "2:cdHIJ");
+  EXPECT_EQ(picture::attr_values(3, 12, 16), picture::attr_run(5, kField));
+  EXPECT_EQ(picture::attr_values(4, 12, 16), picture::attr_run(5, kCurrent));
+  EXPECT_EQ(picture::attr_values(3, 10, 11), picture::attr_run(2, kRegular));
 }
 
 TEST(Editor, FieldTextsFromTheBuffersShowWhenTheEditorStarts) {
   platform::TestBackend tb;
   TwoFields f;
-  EXPECT_EQ(chars_at(3, 12, 5), "     ");  // not copied in before sed_Go
+  EXPECT_EQ(picture::bytes(3, 12, 16), "     ");  // not copied in before sed_Go
   EXPECT_THROW(kit::sed_Go(f.sed), platform::KeyboardExhausted);
-  EXPECT_EQ(chars_at(3, 12, 5), "ABCDE");
-  EXPECT_EQ(chars_at(4, 12, 5), "FGHIJ");
-  EXPECT_EQ(attrs_at(3, 12, 5), same_attr(kCurrent, 5));
+  EXPECT_EQ(picture::bytes(3, 12, 16), "ABCDE");
+  EXPECT_EQ(picture::bytes(4, 12, 16), "FGHIJ");
+  EXPECT_EQ(picture::attr_values(3, 12, 16), picture::attr_run(5, kCurrent));
 }
 
 // sed_Go puts the fields on the screen itself, so what the user types shows
@@ -231,8 +227,8 @@ TEST(Editor, TypingShowsWithoutARepaintBeforeTheEditor) {
   tb.type_text("xy");
   tb.type(keys::kEsc);
   EXPECT_EQ(kit::sed_Go(s), 0);
-  EXPECT_EQ(chars_at(2, 4, 4), "xyCD");
-  EXPECT_EQ(attrs_at(2, 4, 4), same_attr(kCurrent, 4));
+  EXPECT_EQ(picture::bytes(2, 4, 7), "xyCD");
+  EXPECT_EQ(picture::attr_values(2, 4, 7), picture::attr_run(4, kCurrent));
   kit::menu_Close(m);
   kit::sed_Close(s);
 }

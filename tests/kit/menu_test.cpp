@@ -10,13 +10,9 @@
 #include "kit/kit.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
-#include "screen_probe.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
-
-using kit_test::attrs_at;
-using kit_test::chars_at;
-using kit_test::same_attr;
 
 constexpr uint8_t kRegular = 0x1E;
 constexpr uint8_t kField = 0x30;
@@ -42,17 +38,17 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, PositionDirectivePlacesTextRelativeToTheDisplay) {
   show([](kit::Menu* m) { kit::menu_Printf(m, "@p[2, 5]Hello"); }, 3, 4);
-  EXPECT_EQ(chars_at(5, 9, 5), "Hello");
-  EXPECT_EQ(attrs_at(5, 9, 5), same_attr(kRegular, 5));
+  EXPECT_EQ(picture::bytes(5, 9, 13), "Hello");
+  EXPECT_EQ(picture::attr_values(5, 9, 13), picture::attr_run(5, kRegular));
 }
 
 TEST_F(MenuTest, PositionNumbersMayComeFromConversions) {
   show([](kit::Menu* m) {
     for (int row = 0; row < 3; ++row) kit::menu_Printf(m, "@p[%d, %d]%d", row, row * 2, row);
   });
-  EXPECT_EQ(chars_at(0, 0, 1), "0");
-  EXPECT_EQ(chars_at(1, 2, 1), "1");
-  EXPECT_EQ(chars_at(2, 4, 1), "2");
+  EXPECT_EQ(picture::bytes(0, 0, 0), "0");
+  EXPECT_EQ(picture::bytes(1, 2, 2), "1");
+  EXPECT_EQ(picture::bytes(2, 4, 4), "2");
 }
 
 TEST_F(MenuTest, AttributeStaysInForceForLaterTemplates) {
@@ -63,26 +59,26 @@ TEST_F(MenuTest, AttributeStaysInForceForLaterTemplates) {
     kit::menu_Printf(m, "@p[3, 0]@c[\x07]gh@c[%c]i", 0x70);  // a literal byte, then another
     kit::menu_Printf(m, "@p[4, 0]@c[%c]j", 0);               // 0 is a byte like any other
   });
-  EXPECT_EQ(attrs_at(0, 0, 2), same_attr(kRegular, 2));
-  EXPECT_EQ(attrs_at(1, 0, 2), same_attr(0x0F, 2));
-  EXPECT_EQ(attrs_at(2, 0, 2), same_attr(0x0F, 2));
-  EXPECT_EQ(attrs_at(3, 0, 3), (std::vector<uint8_t>{0x07, 0x07, 0x70}));
-  EXPECT_EQ(attrs_at(4, 0, 1), same_attr(0x00, 1));
-  EXPECT_EQ(chars_at(3, 0, 3), "ghi");
+  EXPECT_EQ(picture::attr_values(0, 0, 1), picture::attr_run(2, kRegular));
+  EXPECT_EQ(picture::attr_values(1, 0, 1), picture::attr_run(2, 0x0F));
+  EXPECT_EQ(picture::attr_values(2, 0, 1), picture::attr_run(2, 0x0F));
+  EXPECT_EQ(picture::attr_values(3, 0, 2), (std::vector<uint8_t>{0x07, 0x07, 0x70}));
+  EXPECT_EQ(picture::attr_values(4, 0, 0), picture::attr_run(1, 0x00));
+  EXPECT_EQ(picture::bytes(3, 0, 2), "ghi");
 }
 
 TEST_F(MenuTest, UnwrittenCellsAreBlankOnBlackAndNothingOutsideIsTouched) {
-  kit_test::fill_screen('x', 0x44);
+  picture::fill('x', 0x44);
   show([](kit::Menu* m) { kit::menu_Printf(m, "@p[0, 0]A@p[0, 3]B@p[2, 1]C"); }, 5, 10);
-  EXPECT_EQ(chars_at(5, 10, 4), "A  B");
-  EXPECT_EQ(attrs_at(5, 10, 4), (std::vector<uint8_t>{kRegular, 0, 0, kRegular}));
-  EXPECT_EQ(chars_at(6, 10, 4), "    ");
-  EXPECT_EQ(attrs_at(6, 10, 4), same_attr(0, 4));
-  EXPECT_EQ(chars_at(7, 10, 4), " C  ");
+  EXPECT_EQ(picture::bytes(5, 10, 13), "A  B");
+  EXPECT_EQ(picture::attr_values(5, 10, 13), (std::vector<uint8_t>{kRegular, 0, 0, kRegular}));
+  EXPECT_EQ(picture::bytes(6, 10, 13), "    ");
+  EXPECT_EQ(picture::attr_values(6, 10, 13), picture::attr_run(4, 0));
+  EXPECT_EQ(picture::bytes(7, 10, 13), " C  ");
   // The menu is 3 rows by 4 columns: the cells around it keep their marks.
-  EXPECT_EQ(chars_at(5, 9, 1), "x");
-  EXPECT_EQ(chars_at(5, 14, 1), "x");
-  EXPECT_EQ(chars_at(8, 10, 4), "xxxx");
+  EXPECT_EQ(picture::bytes(5, 9, 9), "x");
+  EXPECT_EQ(picture::bytes(5, 14, 14), "x");
+  EXPECT_EQ(picture::bytes(8, 10, 13), "xxxx");
 }
 
 TEST_F(MenuTest, FieldShowsItsFixedCharactersAndBlankCells) {
@@ -93,27 +89,27 @@ TEST_F(MenuTest, FieldShowsItsFixedCharactersAndBlankCells) {
     kit::menu_Printf(m, "@p[1, 2]@f[%s]", "<#>", b, &kit::string_funcs);
   });
   // Before the editor runs the fields hold blanks; the fixed characters show.
-  EXPECT_EQ(chars_at(0, 0, 10), "N:(  )-  !");
-  EXPECT_EQ(attrs_at(0, 0, 10),
+  EXPECT_EQ(picture::bytes(0, 0, 9), "N:(  )-  !");
+  EXPECT_EQ(picture::attr_values(0, 0, 9),
             (std::vector<uint8_t>{kRegular, kRegular, kCurrent, kCurrent, kCurrent, kCurrent,
                                   kCurrent, kCurrent, kCurrent, kRegular}));
-  EXPECT_EQ(chars_at(1, 2, 3), "< >");
-  EXPECT_EQ(attrs_at(1, 2, 3), same_attr(kField, 3));
+  EXPECT_EQ(picture::bytes(1, 2, 4), "< >");
+  EXPECT_EQ(picture::attr_values(1, 2, 4), picture::attr_run(3, kField));
 }
 
 TEST_F(MenuTest, FieldOnlyMenuPaintsOnlyItsFields) {
-  kit_test::fill_screen('x', 0x44);
+  picture::fill('x', 0x44);
   char a[] = "ab";
   show([&](kit::Menu* m) { kit::menu_Printf(m, "@p[1, 3]@f[##]", a, &kit::string_funcs); });
-  EXPECT_EQ(chars_at(1, 2, 4), "x  x");
-  EXPECT_EQ(chars_at(0, 0, 6), "xxxxxx");
+  EXPECT_EQ(picture::bytes(1, 2, 5), "x  x");
+  EXPECT_EQ(picture::bytes(0, 0, 5), "xxxxxx");
 }
 
 TEST_F(MenuTest, MenuIsCutAtTheEightiethColumn) {
   std::string wide(90, 'w');
   show([&](kit::Menu* m) { kit::menu_Printf(m, "@p[0, 75]%s", wide.c_str()); }, 0, 0);
-  EXPECT_EQ(chars_at(0, 75, 5), "wwwww");
-  EXPECT_EQ(chars_at(1, 0, 10), std::string(10, ' '));  // nothing wrapped
+  EXPECT_EQ(picture::bytes(0, 75, 79), "wwwww");
+  EXPECT_EQ(picture::bytes(1, 0, 9), std::string(10, ' '));  // nothing wrapped
 }
 
 struct ConversionCase {
@@ -150,7 +146,7 @@ TEST_F(MenuTest, EachConversionTakesItsArgumentInOrder) {
       kit::menu_Printf(m, "@p[0, 0]");
       c.print(m);
     });
-    EXPECT_EQ(chars_at(0, 0, static_cast<int>(c.expected.size())), c.expected);
+    EXPECT_EQ(picture::bytes(0, 0, static_cast<int>(c.expected.size()) - 1), c.expected);
   }
 }
 
@@ -191,8 +187,8 @@ TEST_F(MenuTest, OddTemplatesAndHostileDataStayPlainCells) {
       kit::menu_Printf(m, "@p[0, 0]");
       c.print(m);
     });
-    EXPECT_EQ(chars_at(0, 0, static_cast<int>(c.expected.size())), c.expected);
-    EXPECT_EQ(chars_at(1, 0, 80), std::string(80, ' '));  // nothing spilled onto the next row
+    EXPECT_EQ(picture::bytes(0, 0, static_cast<int>(c.expected.size()) - 1), c.expected);
+    EXPECT_EQ(picture::bytes(1, 0, 79), std::string(80, ' '));  // nothing spilled onto the next row
   }
 }
 
@@ -204,11 +200,11 @@ TEST_F(MenuTest, FieldPatternAndPositionConversionsComeBeforeTheFieldArguments) 
   kit::Sed* s = kit::sed_Open(m);
   kit::md_SetColors(s, kRegular, kField, kCurrent);
   kit::md_Repaint(s);
-  EXPECT_EQ(chars_at(1, 7, 1), ">");
-  EXPECT_EQ(attrs_at(1, 7, 1), same_attr(0x0F, 1));
+  EXPECT_EQ(picture::bytes(1, 7, 7), ">");
+  EXPECT_EQ(picture::attr_values(1, 7, 7), picture::attr_run(1, 0x0F));
   tb.type(keys::kEsc);
   EXPECT_EQ(kit::sed_Go(s), 0);
-  EXPECT_EQ(chars_at(1, 2, 5), "HELLO");
+  EXPECT_EQ(picture::bytes(1, 2, 6), "HELLO");
   EXPECT_STREQ(kit::field_GetMerge(s, 0), "HELLO");
   kit::menu_Close(m);
   kit::sed_Close(s);
@@ -225,8 +221,8 @@ TEST_F(MenuTest, MenuWithoutFieldsReturnsAtOnce) {
   EXPECT_EQ(kit::sed_Go(s), -1);  // no key is read: the queue is empty
   kit::menu_Close(m);
   kit::sed_Close(s);
-  EXPECT_EQ(chars_at(0, 0, 5), "KAVOR");  // the picture stays
-  EXPECT_EQ(attrs_at(0, 0, 5), same_attr(0x1F, 5));
+  EXPECT_EQ(picture::bytes(0, 0, 4), "KAVOR");  // the picture stays
+  EXPECT_EQ(picture::attr_values(0, 0, 4), picture::attr_run(5, 0x1F));
 }
 
 }  // namespace
@@ -281,8 +277,8 @@ TEST(MenuPicture, NameBoxCellByCell) {
   for (const auto& r : runs) {
     SCOPED_TRACE("row " + std::to_string(r.row) + " col " + std::to_string(r.col));
     int n = static_cast<int>(r.text.size());
-    EXPECT_EQ(chars_at(r.row, r.col, n), r.text);
-    EXPECT_EQ(attrs_at(r.row, r.col, n), same_attr(r.attr, n));
+    EXPECT_EQ(picture::bytes(r.row, r.col, r.col + n - 1), r.text);
+    EXPECT_EQ(picture::attr_values(r.row, r.col, r.col + n - 1), picture::attr_run(n, r.attr));
   }
   EXPECT_EQ(std::string(name, 13), "C:\\UTIL\\X.COM");
 }
@@ -305,7 +301,7 @@ TEST(MenuPicture, FieldEndingInTheLastColumnKeepsEveryCell) {
   tb.type_text("z");
   tb.type(keys::kEsc);
   EXPECT_EQ(kit::sed_Go(s), 0);
-  EXPECT_EQ(chars_at(24, 40, 40), std::string(39, '-') + "z");
+  EXPECT_EQ(picture::bytes(24, 40, 79), std::string(39, '-') + "z");
   EXPECT_EQ(bios::video().cursor_col, 40);  // typing past the end: the field's start again
   EXPECT_EQ(std::string(text), std::string(39, '-') + "z");
   kit::menu_Close(m);
@@ -323,7 +319,7 @@ TEST(MenuPicture, FieldIsCutAtTheMenusEdge) {
   tb.type(keys::kEsc);
   EXPECT_EQ(kit::sed_Go(s), 0);
   EXPECT_STREQ(text, "zyCDE");  // two cells were left, and only they come back
-  EXPECT_EQ(chars_at(0, 78, 2), "zy");
+  EXPECT_EQ(picture::bytes(0, 78, 79), "zy");
   kit::menu_Close(m);
   kit::sed_Close(s);
 }

@@ -9,13 +9,9 @@
 #include "kit/kit.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
-#include "screen_probe.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
-
-using kit_test::attrs_at;
-using kit_test::chars_at;
-using kit_test::same_attr;
 
 constexpr uint8_t kEntry = 0x70;
 constexpr uint8_t kChosen = 0x07;
@@ -73,7 +69,7 @@ class ScrollTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_entered.clear();
-    kit_test::fill_screen('.', 0x11);
+    picture::fill('.', 0x11);
     menu = kit::menu_Open();
     for (int n = 0; n < 18; ++n)
       kit::menu_Printf(menu, "@p[%d, 0]@f[%s]", n, entry_text(n).c_str(), nullptr, &kEntryFuncs);
@@ -93,12 +89,13 @@ class ScrollTest : public ::testing::Test {
   void expect_window(int first, int current) {
     for (int r = 0; r < kRows; ++r) {
       SCOPED_TRACE("display row " + std::to_string(r));
-      EXPECT_EQ(chars_at(kTop + r, kLeft, 16), entry_text(first + r));
-      EXPECT_EQ(attrs_at(kTop + r, kLeft, 16),
-                same_attr(first + r == current ? kChosen : kEntry, 16));
+      EXPECT_EQ(picture::bytes(kTop + r, kLeft, kLeft + 15), entry_text(first + r));
+      EXPECT_EQ(picture::attr_values(kTop + r, kLeft, kLeft + 15),
+                picture::attr_run(16, first + r == current ? kChosen : kEntry));
     }
-    EXPECT_EQ(chars_at(kTop + kRows, kLeft, 16), std::string(16, '.'));  // below the window
-    EXPECT_EQ(chars_at(kTop - 1, kLeft, 16), std::string(16, '.'));
+    EXPECT_EQ(picture::bytes(kTop + kRows, kLeft, kLeft + 15),
+              std::string(16, '.'));  // below the window
+    EXPECT_EQ(picture::bytes(kTop - 1, kLeft, kLeft + 15), std::string(16, '.'));
   }
 
   platform::TestBackend tb;

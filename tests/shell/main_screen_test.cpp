@@ -122,10 +122,22 @@ class MainScreenPicture : public ::testing::TestWithParam<Set> {
   platform::TestBackend host;
 };
 
-TEST_P(MainScreenPicture, IsDrawnCellByCell) {
+// The rows from `top` to `bottom` of the picture in the set under test.
+std::vector<std::string> rows(const Set& set, int top, int bottom) {
+  const std::vector<std::string> whole = picture::combine(kText, set.attributes);
+  return {whole.begin() + 2 * top, whole.begin() + 2 * (bottom + 1)};
+}
+
+TEST_P(MainScreenPicture, Banner) {
   settings.mono = GetParam().mono;
   main_Draw();
-  EXPECT_TRUE(picture::shows(picture::combine(kText, GetParam().attributes)));
+  EXPECT_TRUE(picture::shows(rows(GetParam(), 0, 4), {0, 0, 4, 79}));
+}
+
+TEST_P(MainScreenPicture, FramesButtonsBandHintAndBottomLine) {
+  settings.mono = GetParam().mono;
+  main_Draw();
+  EXPECT_TRUE(picture::shows(rows(GetParam(), 5, 24), {5, 0, 24, 79}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, MainScreenPicture,

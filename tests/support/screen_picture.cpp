@@ -65,6 +65,24 @@ std::string attrs(int row, int first, int last, const Legend& legend) {
   return out;
 }
 
+std::string bytes(int row, int first, int last) {
+  std::string out;
+  for (int col = first; col <= last; ++col) out += static_cast<char>(bios::peek(row, col).ch);
+  return out;
+}
+
+std::vector<uint8_t> attr_values(int row, int first, int last) {
+  std::vector<uint8_t> out;
+  for (int col = first; col <= last; ++col) out.push_back(bios::peek(row, col).attr);
+  return out;
+}
+
+std::string glyphs(std::string_view cp437_bytes) {
+  std::string out;
+  for (char ch : cp437_bytes) cp437::append_utf8(out, static_cast<uint8_t>(ch));
+  return out;
+}
+
 std::vector<std::string> dump(const Area& area, const Legend& legend) {
   std::vector<std::string> rows;
   for (int row = area.top; row <= area.bottom; ++row) {

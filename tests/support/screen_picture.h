@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,17 @@ const Legend& standard_legend();
 std::string text(int row, int first = 0, int last = bios::kCols - 1);
 std::string attrs(int row, int first = 0, int last = bios::kCols - 1,
                   const Legend& legend = standard_legend());
+
+// The raw bytes of the same cells, for tests of the kit and of codes that
+// share a glyph (0 and 32 both show blank): the code page 437 characters, and
+// the attribute bytes.
+std::string bytes(int row, int first, int last);
+std::vector<uint8_t> attr_values(int row, int first, int last);
+inline std::vector<uint8_t> attr_run(int count, uint8_t attr) {
+  return std::vector<uint8_t>(static_cast<size_t>(count), attr);
+}
+// Code page 437 bytes as the glyphs `text` shows for them.
+std::string glyphs(std::string_view cp437_bytes);
 
 // The area as a picture: for each of its rows the text row, then the
 // attribute row.
