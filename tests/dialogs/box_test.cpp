@@ -10,7 +10,7 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/screen.h"
-#include "tests/dialogs/screen_picture.h"
+#include "tests/dialogs/over_main_screen.h"
 
 namespace {
 
@@ -26,12 +26,8 @@ std::string padded(std::string value, size_t width = 40) {
   return value;
 }
 
-struct NameBox : picture::OverMainScreen {
-  void expect_main_screen() {
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col)
-        EXPECT_TRUE(as_main_screen(row, col)) << row << "," << col;
-  }
+struct NameBox : OverMainScreen {
+  void expect_main_screen() { EXPECT_TRUE(picture::unchanged(*main_screen)); }
 
   // The rows of the message window's columns 35 to 76 that the edges cleared.
   void expect_cleared(int first, int last) {
@@ -44,12 +40,12 @@ struct NameBox : picture::OverMainScreen {
 
   // The box's three rows at screen column 19, with the label and the field.
   void expect_box(int top, const std::string& label, const std::string& field) {
-    const std::string lines = repeat(40, '-');
-    EXPECT_EQ(text(top, 19, 77), " " + repeat(12, '-') + "   {" + lines + "} ");
+    const std::string lines = repeat(40, "─");
+    EXPECT_EQ(text(top, 19, 77), " " + repeat(12, "─") + "   ┌" + lines + "┐ ");
     EXPECT_EQ(attrs(top, 19, 77), repeat(14, 'F') + ".." + repeat(43, 'F'));
-    EXPECT_EQ(text(top + 1, 19, 77), label + "|" + field + "| ");
+    EXPECT_EQ(text(top + 1, 19, 77), label + "│" + field + "│ ");
     EXPECT_EQ(attrs(top + 1, 19, 77), repeat(17, 'F') + repeat(40, 'f') + "F.");
-    EXPECT_EQ(text(top + 2, 19, 77), " " + repeat(12, '-') + "   [" + lines + "] ");
+    EXPECT_EQ(text(top + 2, 19, 77), " " + repeat(12, "─") + "   └" + lines + "┘ ");
     EXPECT_EQ(attrs(top + 2, 19, 77), repeat(14, 'g') + ".." + repeat(43, 'F'));
   }
 };

@@ -14,7 +14,7 @@
 #include "shell/buttons.h"
 #include "shell/screen.h"
 #include "shell/shell_state.h"
-#include "tests/dialogs/screen_picture.h"
+#include "tests/dialogs/over_main_screen.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ using picture::text;
 
 constexpr int kPaths = 1;
 constexpr int kSample = 0;
-const std::string kBoxTop = "{" + repeat(40, '-') + "}  ";
-const std::string kBoxBottom = "[" + repeat(40, '-') + "]  ";
+const std::string kBoxTop = "┌" + repeat(40, "─") + "┐  ";
+const std::string kBoxBottom = "└" + repeat(40, "─") + "┘  ";
 
 std::string padded(std::string value, size_t width = 40) {
   value.resize(width, ' ');
@@ -55,7 +55,7 @@ const std::vector<PictureRow> kFrameRows = {
 };
 const std::string kUnlockAttrs = "FF" + repeat(12, 'B') + "FFF";
 
-struct PathsDialog : picture::OverMainScreen {
+struct PathsDialog : OverMainScreen {
   // Runs the dialog until the scripted keys run out; the screen then shows
   // the step that waited for the next key.
   void run_until_keys_end(int variant) {
@@ -69,14 +69,14 @@ TEST_F(PathsDialog, PathsVariantPicture) {
   run_until_keys_end(kPaths);
   expect_rows(kFrameRows);
   expect_rows({
-      {9, "|" + padded("\\") + "|  ", "F" + repeat(40, 'f') + "FFF"},
-      {12, "  ^ Enter Source Path  ^    |{----------}|  ",
+      {9, "│" + padded("\\") + "│  ", "F" + repeat(40, 'f') + "FFF"},
+      {12, "  ▲ Enter Source Path  ▲    │┌──────────┐│  ",
        ".." + repeat(22, 'F') + "..." + kUnlockAttrs},
-      {13, " " + repeat(24, '-') + "   ||  Unlock  ||  ",
+      {13, " " + repeat(24, "─") + "   ││  Unlock  ││  ",
        "." + repeat(24, 'F') + "..FFBB" + repeat(8, 'L') + "BBFFF"},
-      {14, "  ~ Enter Archive Name ~    |[----------]|  ",
+      {14, "  ▼ Enter Archive Name ▼    │└──────────┘│  ",
        ".." + repeat(22, 'F') + "..." + kUnlockAttrs},
-      {17, "|" + padded("CRC.CHK") + "|  ", repeat(44, 'F')},
+      {17, "│" + padded("CRC.CHK") + "│  ", repeat(44, 'F')},
   });
   EXPECT_TRUE(bios::cursor_visible());
   EXPECT_EQ(shell_state::button_shift, 44);
@@ -85,13 +85,13 @@ TEST_F(PathsDialog, PathsVariantPicture) {
 
 TEST_F(PathsDialog, TheUnlockCopyIsTheSlidButton) {
   run_until_keys_end(kPaths);
-  bios::VideoState dialog = bios::video();
+  const picture::Snapshot dialog;
   bios::reset_video();
   shell_state::button_shift = 44;
   panel_Button(4, kReleased);
   for (int row = 12; row <= 14; ++row)
     for (int col = 63; col <= 76; ++col)
-      EXPECT_EQ(dialog.cells[row][col], bios::peek(row, col)) << row << "," << col;
+      EXPECT_EQ(dialog.at(row, col), bios::peek(row, col)) << row << "," << col;
 }
 
 TEST_F(PathsDialog, SampleVariantPicture) {
@@ -99,12 +99,12 @@ TEST_F(PathsDialog, SampleVariantPicture) {
   run_until_keys_end(kSample);
   expect_rows(kFrameRows);
   expect_rows({
-      {9, "|" + padded("C:\\BAD\\X.EXE") + "|  ", "F" + repeat(40, 'f') + "FFF"},
-      {12, " ^ Modified File Name/Path  |{----------}|  ", "." + repeat(26, 'F') + kUnlockAttrs},
-      {13, repeat(27, '-') + " ||  Unlock  ||  ",
+      {9, "│" + padded("C:\\BAD\\X.EXE") + "│  ", "F" + repeat(40, 'f') + "FFF"},
+      {12, " ▲ Modified File Name/Path  │┌──────────┐│  ", "." + repeat(26, 'F') + kUnlockAttrs},
+      {13, repeat(27, "─") + " ││  Unlock  ││  ",
        repeat(27, 'F') + "FFBB" + repeat(8, 'L') + "BBFFF"},
-      {14, " ~ Reference File Name/Path |[----------]|  ", "." + repeat(26, 'F') + kUnlockAttrs},
-      {17, "|" + padded("") + "|  ", repeat(44, 'F')},
+      {14, " ▼ Reference File Name/Path │└──────────┘│  ", "." + repeat(26, 'F') + kUnlockAttrs},
+      {17, "│" + padded("") + "│  ", repeat(44, 'F')},
   });
   EXPECT_NE(text(23, 1, 78).find(" Push ENTER after an entry, ESC to abort. "), std::string::npos);
 }
@@ -117,11 +117,11 @@ TEST_F(PathsDialog, SaveQuestionPicture) {
     std::string text, attrs;
   } rows[] = {
       {11, repeat(43, ' '), repeat(43, '.')},
-      {12, "   Save paths in           |{----------}|  ",
+      {12, "   Save paths in           │┌──────────┐│  ",
        repeat(16, 'F') + repeat(10, '.') + "FF" + repeat(12, 'B') + "FFF"},
-      {13, "   KAVOR.CFG file?   (Y,N) ||  Unlock  ||  ",
+      {13, "   KAVOR.CFG file?   (Y,N) ││  Unlock  ││  ",
        repeat(19, 'F') + "f" + repeat(8, 'F') + "BB" + repeat(8, 'L') + "BBFFF"},
-      {14, repeat(26, ' ') + " |[----------]|  ", repeat(26, '.') + "FF" + repeat(12, 'B') + "FFF"},
+      {14, repeat(26, ' ') + " │└──────────┘│  ", repeat(26, '.') + "FF" + repeat(12, 'B') + "FFF"},
   };
   for (const auto& expected : rows) {
     SCOPED_TRACE(expected.row);
@@ -141,7 +141,7 @@ TEST_F(PathsDialog, TheClosingSlideGivesBackTheMainScreen) {
   // in the frame attribute: the same picture, compared by what shows.
   for (int row = 0; row < bios::kRows; ++row)
     for (int col = 0; col < bios::kCols; ++col) {
-      const bios::Cell& expected = main_screen.cells[row][col];
+      const bios::Cell expected = main_screen->at(row, col);
       const bios::Cell now = bios::peek(row, col);
       EXPECT_EQ(now.ch, expected.ch) << row << "," << col;
       if (now.ch == ' ')
