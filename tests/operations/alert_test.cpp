@@ -14,19 +14,22 @@
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "tests/operations/verify_test_helpers.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
-using verify_test::cells_text;
-using verify_test::hint_bar;
 using verify_test::msg_window;
 
 constexpr uint8_t kMarkChar = '#';
 constexpr uint8_t kMarkAttr = 0x5A;
 
-void mark_screen() {
-  for (int row = 0; row < bios::kRows; ++row)
-    for (int col = 0; col < bios::kCols; ++col) bios::poke(row, col, kMarkChar, kMarkAttr);
+// The shared letters, and the cells the box leaves marked.
+const picture::Legend kLetters = {{'F', 0x0F}, {'R', 0x4F}, {'A', 0xCF},     {'B', 0x1F},
+                                  {'f', 0x70}, {'a', 0xF0}, {'#', kMarkAttr}};
+
+// The hint bar, columns 1 to 78.
+std::string hint_bar() {
+  return picture::text(23, 1, 78);
 }
 
 // Columns 2 to 33 of one row: the characters, and one letter per cell for
@@ -88,26 +91,25 @@ class AlertPicture : public testing::TestWithParam<PictureCase> {
 TEST_P(AlertPicture, DrawsTheBoxCellByCellAndNothingElseButTheHint) {
   const PictureCase& param = GetParam();
   settings.mono = param.mono;
-  mark_screen();
+  picture::fill(kMarkChar, kMarkAttr);
+  const picture::Snapshot marked;
   alert_dialog(param.calling_button);
 
-  bios::Cell want[bios::kRows][bios::kCols];
-  for (auto& row : want)
-    for (auto& cell : row) cell = {kMarkChar, kMarkAttr};
-  for (const BoxRow& box : expected_box(param.calling_button > 0)) {
-    ASSERT_EQ(box.chars.size(), 32u);
-    ASSERT_EQ(box.roles.size(), 32u);
-    for (int i = 0; i < 32; ++i) {
-      if (box.roles[i] == '#') continue;
-      want[box.row][2 + i] = {static_cast<uint8_t>(box.chars[i]), param.attrs.at(box.roles[i])};
-    }
+  const std::vector<BoxRow> box = expected_box(param.calling_button > 0);
+  std::vector<std::string> want;
+  for (const BoxRow& row : box) {
+    ASSERT_EQ(row.chars.size(), 32u);
+    ASSERT_EQ(row.roles.size(), 32u);
+    std::string letters;
+    for (char role : row.roles)
+      letters += role == '#' ? '#' : kLetters.letter(param.attrs.at(role));
+    want.push_back(picture::glyphs(row.chars));
+    want.push_back(letters);
   }
-  for (int row = 0; row < bios::kRows; ++row) {
-    if (row == 23) continue;  // the hint bar, checked below
-    for (int col = 0; col < bios::kCols; ++col)
-      EXPECT_EQ(bios::peek(row, col), want[row][col]) << "row " << row << " col " << col;
-  }
-  EXPECT_NE(hint_bar().find("\xB3 Push one of the displayed letters. \xB3"), std::string::npos);
+  const picture::Area area = {box.front().row, 2, box.back().row, 33};
+  EXPECT_TRUE(picture::shows(want, area, kLetters));
+  EXPECT_TRUE(picture::unchanged_outside(marked, {area, {23, 0, 23, 79}}));
+  EXPECT_NE(hint_bar().find("│ Push one of the displayed letters. │"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AlertPicture,
@@ -138,19 +140,18 @@ TEST_F(Alert, ClosingClearsTheBoxAreaAndRedrawsTheButtonsWithTheCallerPressed) {
     msg_Clear();
     panel_Button(3, kPressed);
     hint_Show(" Push ESC to abort. ");
-    bios::Cell before[bios::kRows][bios::kCols];
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col) before[row][col] = bios::peek(row, col);
+    const picture::Snapshot before;
 
     host.type_text("c");
     handle_alert("/A.COM", 1, 3, nullptr);
 
-    for (int row = 0; row < bios::kRows; ++row) {
-      for (int col = 0; col < bios::kCols; ++col) {
-        bios::Cell want = before[row][col];
+    const picture::Area box = {8, 2, 19, 33};
+    EXPECT_TRUE(picture::unchanged_outside(before, {box}));
+    for (int row = box.top; row <= box.bottom; ++row) {
+      for (int col = box.left; col <= box.right; ++col) {
+        bios::Cell want = before.at(row, col);
         // The box area comes back white on black where no button is drawn.
-        const bool in_box = row >= 8 && row <= 19 && col >= 2 && col <= 33;
-        if (in_box && want.ch == ' ' && (want.attr == 0x00 || want.attr == 0x07)) want.attr = 0x07;
+        if (want.ch == ' ' && (want.attr == 0x00 || want.attr == 0x07)) want.attr = 0x07;
         EXPECT_EQ(bios::peek(row, col), want) << "row " << row << " col " << col;
       }
     }
@@ -167,12 +168,11 @@ TEST_F(Alert, ClosingPressesOnlyTheCallingButton) {
     host.type_text("c");
     handle_alert("/A.COM", 1, calling, nullptr);
     for (const Label& label : labels) {
-      const uint8_t want = label.button == calling ? 0x4F : 0x79;  // pressed, released
-      for (int col = label.col; col < label.col + 6; ++col)
-        EXPECT_EQ(bios::peek(label.row, col).attr, want) << label.button << " col " << col;
+      const char* want = label.button == calling ? "RRRRRR" : "LLLLLL";  // pressed, released
+      EXPECT_EQ(picture::attrs(label.row, label.col, label.col + 5), want) << label.button;
     }
-    EXPECT_EQ(cells_text(20, 15, 20), " Quit ");
-    EXPECT_NE(hint_bar().find("\xB3 Push ESC to abort. \xB3"), std::string::npos);
+    EXPECT_EQ(picture::text(20, 15, 20), " Quit ");
+    EXPECT_NE(hint_bar().find("│ Push ESC to abort. │"), std::string::npos);
   }
 }
 
@@ -240,8 +240,7 @@ TEST_F(Alert, DeletePlaysTheKillAnimationAndLeavesKillInItsNormalLook) {
   host.type_text("k");
   handle_alert("/A.COM", 1, 3, nullptr);
   EXPECT_GT(host.pauses_ms, pauses_before);
-  EXPECT_EQ(cells_text(6, 15, 20), " Kill ");
-  for (int col = 15; col <= 20; ++col) EXPECT_EQ(bios::peek(6, col).attr, 0x79);
+  EXPECT_TRUE(picture::shows({" Kill ", "LLLLLL"}, {6, 15, 6, 20}));
 }
 
 TEST_F(Alert, DeleteThatFailsSaysSoAndKeepsTheFile) {

@@ -12,18 +12,13 @@
 #include "shell/message.h"
 #include "shell/screen.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
 std::string padded(std::string value) {
   value.resize(40, ' ');
   return value;
-}
-
-std::string field_text() {
-  std::string out;
-  for (int col = 36; col <= 75; ++col) out += static_cast<char>(bios::peek(17, col).ch);
-  return out;
 }
 
 struct FilterButton : ::testing::Test {
@@ -39,19 +34,17 @@ struct FilterButton : ::testing::Test {
 TEST_F(FilterButton, TheBoxShowsTheNameWithBackslashesAndKeepsSlashes) {
   std::memcpy(settings.program_name, "C:/UTIL/X.COM A", 15);
   EXPECT_THROW(filter_button(), platform::KeyboardExhausted);
-  EXPECT_EQ(field_text(), padded("C:\\UTIL\\X.COM A"));
+  EXPECT_EQ(picture::text(17, 36, 75), padded("C:\\UTIL\\X.COM A"));
   // Pressed while the box is up: the label in the pressed attribute.
-  EXPECT_EQ(bios::peek(17, 7).attr, 0x4F);
+  EXPECT_EQ(picture::attrs(17, 7, 12), "RRRRRR");
 }
 
 TEST_F(FilterButton, EscKeepsTheTypedNameAndReleasesTheButton) {
-  bios::VideoState main_screen = bios::video();
+  const picture::Snapshot main_screen;
   host.type_text("C:\\UTIL\\Y.EXE ARG\x1b");
   filter_button();
   EXPECT_EQ(std::string(settings.program_name), padded("C:/UTIL/Y.EXE ARG"));
-  for (int row = 0; row < bios::kRows; ++row)
-    for (int col = 0; col < bios::kCols; ++col)
-      EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
+  EXPECT_TRUE(picture::unchanged(main_screen));
 }
 
 // Until the filter is built, a confirmed name must not look like a passed check.
@@ -59,8 +52,7 @@ TEST_F(FilterButton, AConfirmedNameSaysThatNothingIsRun) {
   host.type_text("X.EXE\n");
   filter_button();
   std::string window;
-  for (int row = 9; row <= 17; ++row)
-    for (int col = 36; col <= 75; ++col) window += static_cast<char>(bios::peek(row, col).ch);
+  for (int row = 9; row <= 17; ++row) window += picture::text(row, 36, 75);
   EXPECT_NE(window.find("nothing is run."), std::string::npos) << window;
 }
 

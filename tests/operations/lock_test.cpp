@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "shell/screen.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
@@ -24,11 +26,9 @@ std::string padded(std::string value, size_t width = 40) {
   return value;
 }
 
-// One message-window row, columns 36 to 75, as plain text.
+// One message-window row, columns 36 to 75.
 std::string window_row(int row) {
-  std::string out;
-  for (int col = 36; col <= 75; ++col) out += static_cast<char>(bios::peek(row, col).ch);
-  return out;
+  return picture::text(row, 36, 75);
 }
 
 bool locked(const char* path) {
@@ -38,7 +38,7 @@ bool locked(const char* path) {
 
 struct LockButton : ::testing::Test {
   platform::TestBackend host;
-  bios::VideoState main_screen;
+  std::optional<picture::Snapshot> main_screen;
 
   void SetUp() override {
     reset_program_state();
@@ -46,7 +46,7 @@ struct LockButton : ::testing::Test {
     main_Draw();
     cursor_Toggle();
     msg_Clear();
-    main_screen = bios::video();
+    main_screen.emplace();
     host.write_file("TOOLS/A.EXE", "a");
     host.write_file("TOOLS/SUB/B.COM", "b");
     host.write_file("TOOLS/README.TXT", "r");
@@ -64,11 +64,7 @@ struct LockButton : ::testing::Test {
   // Outside the message window the main screen is as it was: the button
   // released and the default hint back.
   void expect_rest_of_screen() {
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col) {
-        if (row >= 9 && row <= 17 && col >= 36 && col <= 75) continue;
-        EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
-      }
+    EXPECT_TRUE(picture::unchanged_outside(*main_screen, {{9, 36, 17, 75}}));
   }
 };
 

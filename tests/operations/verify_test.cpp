@@ -15,7 +15,6 @@
 
 namespace {
 
-using verify_test::cells_text;
 using verify_test::msg_window;
 
 // At speed 1 the CRC of a file of one or two bytes is those bytes.
@@ -201,9 +200,9 @@ TEST_F(Verify, TheStatusOfALongPathCoversTheVerbAndLeavesThePathWhole) {
   host.write_file("A.COM", kAB);
   archive("/LONGDIRECTORY/SUBDIR/FILE.COM 16706 \n/A.COM 16706 \n");
   run();
-  EXPECT_EQ(cells_text(10, 36, 75), "   ! OK !  : \\LONGDIRECTORY\\SUBDIR\\FILE.");
-  EXPECT_EQ(cells_text(11, 36, 39), "COM ");
-  EXPECT_EQ(cells_text(12, 36, 54), "   ! OK !  : \\A.COM");
+  EXPECT_EQ(picture::text(10, 36, 75), "   ! OK !  : \\LONGDIRECTORY\\SUBDIR\\FILE.");
+  EXPECT_EQ(picture::text(11, 36, 39), "COM ");
+  EXPECT_EQ(picture::text(12, 36, 54), "   ! OK !  : \\A.COM");
 }
 
 }  // namespace

@@ -19,24 +19,12 @@
 #include "shell/message.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
-// The message window's rows as text, trailing blanks cut.
-std::vector<std::string> message_lines() {
-  std::vector<std::string> lines;
-  for (int row = 9; row <= 17; ++row) {
-    std::string line;
-    for (int col = 36; col <= 75; ++col)
-      line += static_cast<char>(bios::video().cells[row][col].ch);
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 bool window_shows(const std::string& text) {
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     if (line.find(text) != std::string::npos) return true;
   return false;
 }
@@ -173,7 +161,8 @@ TEST_F(WalkTest, StartPathIsNormalisedInPlace) {
 TEST_F(WalkTest, MissingDirectoryEndsQuietly) {
   walk("/NOWHERE");
   EXPECT_TRUE(visited.empty());
-  EXPECT_EQ(message_lines(), (std::vector<std::string>{" > Working on \\NOWHERE\\*.*"}));
+  EXPECT_EQ(picture::window_lines(),
+            (std::vector<std::string>{"", " > Working on \\NOWHERE\\*.*"}));
 }
 
 TEST_F(WalkTest, OnlyRegularFilesAndDirectoriesAreWalked) {
@@ -199,7 +188,7 @@ TEST_F(WalkTest, NamesHoldingABackslashAreSkippedWithALine) {
   std::sort(visited.begin(), visited.end());
   EXPECT_EQ(visited, (std::vector<std::string>{"/D/A/B.EXE", "/D/X/Y/Z.EXE"}));
   int skipped = 0;
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     if (line == " Backslash in name, skipped : \\D\\A\\B.EXE" ||
         line == " Backslash in name, skipped : \\D\\X\\Y\\")
       ++skipped;
@@ -251,7 +240,7 @@ TEST_F(WalkTest, OverLongPathsAreSkippedWithALine) {
   walk("/");
   EXPECT_EQ(visited, (std::vector<std::string>{"/" + outer + "/" + std::string(18, 'G') + ".EXE"}));
   int skipped = 0;
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     if (line.find(" Too long, skipped : ") == 0) ++skipped;
   EXPECT_EQ(skipped, 2);
 }
@@ -281,7 +270,7 @@ TEST_F(WalkTest, PathLimitsHoldToTheCharacter) {
     EXPECT_EQ(seen, c.walked) << c.relative.size() + 1 << " characters";
   }
   int skipped = 0;
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     if (line.find(" Too long, skipped : ") == 0) ++skipped;
   EXPECT_EQ(skipped, 2);
 }

@@ -19,6 +19,7 @@
 #include "shell/message.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ std::string record(const std::string& path, const std::string& bytes, int speed 
   char line[128];
   std::snprintf(line, sizeof line, "%s %-6u\n", path.c_str(), crc_of(bytes, speed));
   return line;
-}
-
-std::string row_text(int row, int first = 36, int last = 75) {
-  std::string line;
-  for (int col = first; col <= last; ++col)
-    line += static_cast<char>(bios::video().cells[row][col].ch);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
-std::vector<std::string> message_lines() {
-  std::vector<std::string> lines;
-  for (int row = 9; row <= 17; ++row) lines.push_back(row_text(row));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 void set_source(const char* text) {
@@ -75,15 +61,15 @@ TEST_F(WriteTest, CommandInterpreterFirstThenTheWalk) {
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/COMMAND.COM", "shell program") +
                                            record("/COMMAND.COM", "shell program") +
                                            record("/DOS/FORMAT.COM", "format"));
-  EXPECT_EQ(message_lines(), (std::vector<std::string>{
-                                 "",
-                                 "  - Done - : \\COMMAND.COM",
-                                 " > Working on \\*.*",
-                                 "  - Done - : \\COMMAND.COM",
-                                 " > Working on \\DOS\\*.*",
-                                 "  - Done - : \\DOS\\FORMAT.COM",
-                                 "                * End *",
-                             }));
+  EXPECT_EQ(picture::window_lines(), (std::vector<std::string>{
+                                         "",
+                                         "  - Done - : \\COMMAND.COM",
+                                         " > Working on \\*.*",
+                                         "  - Done - : \\COMMAND.COM",
+                                         " > Working on \\DOS\\*.*",
+                                         "  - Done - : \\DOS\\FORMAT.COM",
+                                         "                * End *",
+                                     }));
   EXPECT_EQ(std::string(settings.source_path), "/" + std::string(39, ' '));
 }
 
@@ -121,7 +107,7 @@ TEST_F(WriteTest, PathWithWhiteSpaceIsSkippedWithALine) {
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/OK.EXE", "o"));
   int skipped = 0;
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     if (line == "     ***** Blank in name: skipped *****") ++skipped;
   EXPECT_EQ(skipped, 2);
 }
@@ -131,7 +117,7 @@ TEST_F(WriteTest, UnreadableFileIsReportedAndTheWalkGoesOn) {
   host.write_file("OK.EXE", "o");
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x05" + record("/OK.EXE", "o"));
-  const auto lines = message_lines();
+  const auto lines = picture::window_lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], " Analysing : \\COMMAND.COM");
   EXPECT_EQ(lines[2], "     ***** Error reading file *****");
@@ -143,7 +129,8 @@ TEST_F(WriteTest, ArchiveThatCannotBeOpenedEndsWithoutAnEndLine) {
   ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK"), "old");
-  EXPECT_EQ(message_lines(), (std::vector<std::string>{"", "  Impossible to open CRCs file"}));
+  EXPECT_EQ(picture::window_lines(),
+            (std::vector<std::string>{"", "  Impossible to open CRCs file"}));
   EXPECT_EQ(host.console, "");  // the screen form reports on the screen only
 }
 
@@ -152,7 +139,7 @@ TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
   host.type_after_polls(1, keys::kEsc);
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * record("/F0.EXE", "x").size());
-  EXPECT_EQ(message_lines().back(), "              * Aborted *");
+  EXPECT_EQ(picture::window_lines().back(), "              * Aborted *");
   EXPECT_FALSE(shell_state::aborted);  // msg_End cleared it
 }
 
@@ -184,7 +171,7 @@ TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
     write_archive();
   }
   EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * one);
-  const auto lines = message_lines();
+  const auto lines = picture::window_lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "     ***** Error writing file *****");
   EXPECT_EQ(lines.back(), "              * Aborted *");
@@ -198,9 +185,10 @@ TEST_F(WriteTest, SpeedByteThatCannotBeWrittenAbortsTheWrite) {
     write_archive();
   }
   EXPECT_EQ(host.read_file("CRC.CHK"), "");
-  EXPECT_EQ(message_lines(), (std::vector<std::string>{"", " > Working on \\*.*",
-                                                       "     ***** Error writing file *****",
-                                                       "              * Aborted *"}));
+  EXPECT_EQ(
+      picture::window_lines(),
+      (std::vector<std::string>{"", " > Working on \\*.*", "     ***** Error writing file *****",
+                                "              * Aborted *"}));
   EXPECT_FALSE(shell_state::aborted);
 }
 
@@ -208,7 +196,7 @@ TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {
   const std::string name = std::string(30, 'L') + ".EXE";  // "/" + 34: wraps once
   host.write_file(name, "l");
   write_archive();
-  const auto lines = message_lines();
+  const auto lines = picture::window_lines();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2], "  - Done - : \\" + std::string(26, 'L'));
   EXPECT_EQ(lines[3], std::string(4, 'L') + ".EXE");
@@ -217,17 +205,14 @@ TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {
 TEST_F(WriteTest, ButtonAndHintAreRestored) {
   host.write_file("A.EXE", "a");
   main_Draw();
-  const bios::VideoState main_screen = bios::video();
+  const picture::Snapshot main_screen;
   write_archive();
   // The default hint is back on row 23.
-  EXPECT_NE(row_text(23, 1, 78).find(" To make a selection, push the first letter of a button. "),
-            std::string::npos);
+  EXPECT_NE(
+      picture::text(23, 1, 78).find(" To make a selection, push the first letter of a button. "),
+      std::string::npos);
   // Outside the message window the main screen is as it was: Write released.
-  for (int row = 0; row < bios::kRows; ++row)
-    for (int col = 0; col < bios::kCols; ++col) {
-      if (row >= 9 && row <= 17 && col >= 36 && col <= 75) continue;
-      EXPECT_EQ(bios::peek(row, col), main_screen.cells[row][col]) << row << "," << col;
-    }
+  EXPECT_TRUE(picture::unchanged_outside(main_screen, {{9, 36, 17, 75}}));
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ std::string glyphs(std::string_view cp437_bytes) {
   return out;
 }
 
+std::vector<std::string> window_lines() {
+  std::vector<std::string> lines;
+  for (int row = 9; row <= 17; ++row) {
+    std::string line = text(row, 36, 75);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 std::vector<std::string> dump(const Area& area, const Legend& legend) {
   std::vector<std::string> rows;
   for (int row = area.top; row <= area.bottom; ++row) {

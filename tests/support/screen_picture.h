@@ -66,6 +66,10 @@ inline std::vector<uint8_t> attr_run(int count, uint8_t attr) {
 // Code page 437 bytes as the glyphs `text` shows for them.
 std::string glyphs(std::string_view cp437_bytes);
 
+// The message window's rows 9 to 17, columns 36 to 75, as text with the
+// trailing blanks cut; the empty rows after the last written one dropped.
+std::vector<std::string> window_lines();
+
 // The area as a picture: for each of its rows the text row, then the
 // attribute row.
 std::vector<std::string> dump(const Area& area = {}, const Legend& legend = standard_legend());
