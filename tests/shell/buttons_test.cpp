@@ -49,35 +49,66 @@ TEST_F(ButtonsTest, PressedThenReleasedGivesBackTheMainScreen) {
   EXPECT_TRUE(picture::unchanged(drawn));
 }
 
-// Each drawing changes its button's cells to the picture, and nothing else.
-TEST_F(ButtonsTest, PressedFormsInBothSets) {
-  struct Case {
-    const char* name;
-    bool mono;
-    std::function<void()> press;
-    Area area;
-    std::vector<std::string> want;
-  };
-  // clang-format off
-  const Case cases[] = {
-      // The raised button closes round the label, its outer columns blank.
-      {"Write, colour", false, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
+// One drawing in one set: the picture of its cells, and nothing else changed.
+struct Drawing {
+  const char* name;
+  bool mono;
+  std::function<void()> draw;
+  Area area;
+  std::vector<std::string> want;
+};
+
+class DrawingTest : public ButtonsTest {
+ protected:
+  void expect_drawings(const std::vector<Drawing>& drawings) {
+    for (const Drawing& d : drawings) {
+      SCOPED_TRACE(d.name);
+      draw(d.mono);
+      picture::Snapshot drawn;
+      d.draw();
+      EXPECT_TRUE(picture::shows(d.want, d.area));
+      EXPECT_TRUE(picture::unchanged_outside(drawn, {d.area}));
+    }
+  }
+};
+
+// clang-format off
+// The raised button closes round the label, its outer columns blank.
+TEST_F(DrawingTest, PressedPanelButtonClosesRoundTheLabel) {
+  expect_drawings({
+      {"colour", false, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
        {"│  ┌──────┐  │", "FBBBBBBBBBBBBF",
         "│  │Write │  │", "FBBBRRRRRRBBBF",
         "│  └──────┘  │", "FBBBBBBBBBBBBF"}},
-      {"Write, mono", true, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
+      {"mono", true, [] { panel_Button(1, kPressed); }, {8, 3, 10, 16},
        {"│  ┌──────┐  │", "FffffffffffffF",
         "│  │Write │  │", "FffffffffffffF",
         "│  └──────┘  │", "FffffffffffffF"}},
-      // The flat buttons move their lines inwards onto the label's blanks.
-      {"Paths, colour", false, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
+  });
+}
+
+// Released, the label is blue on grey in colour and bright in mono; pressed,
+// white on red and black on grey.
+TEST_F(DrawingTest, LabelColoursInBothSets) {
+  expect_drawings({
+      {"Write released, colour", false, [] { panel_Button(1, kReleased); }, {9, 3, 9, 16},
+       {"││  Write   ││", "FBBLLLLLLLLBBF"}},
+      {"Write released, mono", true, [] { panel_Button(1, kReleased); }, {9, 3, 9, 16},
+       {"││  Write   ││", "FffFFFFFFFFffF"}},
+      {"Paths pressed, colour", false, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
        {"▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
         "  │Paths │  ", "BBBRRRRRRBBB",
         "▀▀▀▀▀▀▀▀▀▀▀▀", "bbbbbbbbbbbb"}},
-      {"Paths, mono", true, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
+      {"Paths pressed, mono", true, [] { lower_Button(1, kPressed); }, {19, 36, 21, 47},
        {"▄▄▄▄▄▄▄▄▄▄▄▄", "gggggggggggg",
         "  │Paths │  ", "ffffffffffff",
         "▀▀▀▀▀▀▀▀▀▀▀▀", "gggggggggggg"}},
+  });
+}
+
+// The flat buttons move their lines inwards onto the label's blanks.
+TEST_F(DrawingTest, PressedLowerButtonMovesItsLinesInwards) {
+  expect_drawings({
       {"Adjust, colour", false, [] { lower_Button(2, kPressed); }, {19, 50, 21, 61},
        {"▄▄▄▄▄▄▄▄▄▄▄▄", "bbbbbbbbbbbb",
         "  │Adjust│  ", "BBBRRRRRRBBB",
@@ -90,6 +121,13 @@ TEST_F(ButtonsTest, PressedFormsInBothSets) {
        {"▄▄▄▄▄▄▄▄▄▄▄▄", "gggggggggggg",
         "  │Track │  ", "ffffffffffff",
         "▀▀▀▀▀▀▀▀▀▀▀▀", "gggggggggggg"}},
+  });
+}
+
+// Bye in the pressed attribute of each set; released, the Quit button is
+// back as the main screen drew it.
+TEST_F(DrawingTest, QuitShowsByeAndGivesBackQuit) {
+  expect_drawings({
       {"Bye, colour", false, [] { quit_Button(true); }, {19, 13, 21, 22},
        {" ┌──────┐ ", ".gggggggg.",
         " │ Bye! │ ", "BLRRRRRRLB",
@@ -98,34 +136,17 @@ TEST_F(ButtonsTest, PressedFormsInBothSets) {
        {" ┌──────┐ ", ".gggggggg.",
         " │ Bye! │ ", "ffFFFFFFff",
         " └──────┘ ", ".gggggggg."}},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    draw(c.mono);
-    picture::Snapshot drawn;
-    c.press();
-    EXPECT_TRUE(picture::shows(c.want, c.area));
-    EXPECT_TRUE(picture::unchanged_outside(drawn, {c.area}));
-  }
+      {"Quit again, colour", false, [] { quit_Button(true); quit_Button(false); }, {19, 13, 21, 22},
+       {" ┌──────┐ ", ".gggggggg.",
+        " │ Quit │ ", "BLLLLLLLLB",
+        " └──────┘ ", ".gggggggg."}},
+      {"Quit again, mono", true, [] { quit_Button(true); quit_Button(false); }, {19, 13, 21, 22},
+       {" ┌──────┐ ", ".gggggggg.",
+        " │ Quit │ ", "ffffffffff",
+        " └──────┘ ", ".gggggggg."}},
+  });
 }
-
-TEST_F(ButtonsTest, QuitGivesBackQuitInBothSets) {
-  for (bool mono : {false, true}) {
-    draw(mono);
-    picture::Snapshot drawn;
-    quit_Button(true);
-    quit_Button(false);
-    EXPECT_TRUE(picture::unchanged(drawn)) << (mono ? "mono" : "colour");
-  }
-}
-
-TEST_F(ButtonsTest, ReleasedLabelColoursInBothSets) {
-  draw(false);
-  EXPECT_TRUE(picture::shows({"││  Write   ││", "FBBLLLLLLLLBBF"}, {9, 3, 9, 16}));
-  draw(true);
-  EXPECT_TRUE(picture::shows({"││  Write   ││", "FffFFFFFFFFffF"}, {9, 3, 9, 16}));
-}
+// clang-format on
 
 // The slid Unlock box stands over the cells the first one left behind, and
 // over the message window's left line.
