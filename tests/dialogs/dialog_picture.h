@@ -1,8 +1,10 @@
-// Screen cells as short text for the dialog tests, with the legend of
-// screen_picture.h and these characters besides: the junctions 0xC3 and 0xB4
+// Screen cells as short text for the dialog tests. Characters: the
+// single-line box set as { } [ ] - |, the arrows 30 and 31 as ^ and ~,
+// printable ASCII as itself, and besides: the junctions 0xC3 and 0xB4
 // as > and <, the dark shade 178 as #, the half blocks 220 and 223 as m and
-// w, the band's 0xF0 and 0xF7 as a and b, the bullet 7 as @; and these
-// attributes (colour set): s 0x01, P 0x4F, H 0x1E. A test platform keeps a
+// w, the band's 0xF0 and 0xF7 as a and b, the bullet 7 as @. Attributes:
+// . 0x00, F 0x0F, g 0x07, B 0x1F, L 0x79, f 0x70, and (colour set) s 0x01,
+// P 0x4F, H 0x1E. A test platform keeps a
 // copy of the screen each time it is drawn.
 #pragma once
 
@@ -17,10 +19,52 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/screen.h"
-#include "tests/dialogs/screen_picture.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace dialog_picture {
+
+inline char box_glyph(uint8_t ch) {
+  switch (ch) {
+    case 0xDA:
+      return '{';
+    case 0xBF:
+      return '}';
+    case 0xC0:
+      return '[';
+    case 0xD9:
+      return ']';
+    case 0xC4:
+      return '-';
+    case 0xB3:
+      return '|';
+    case 30:
+      return '^';
+    case 31:
+      return '~';
+    default:
+      return ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
+  }
+}
+
+inline char base_role(uint8_t attribute) {
+  switch (attribute) {
+    case 0x00:
+      return '.';
+    case 0x0F:
+      return 'F';
+    case 0x07:
+      return 'g';
+    case 0x1F:
+      return 'B';
+    case 0x79:
+      return 'L';
+    case 0x70:
+      return 'f';
+    default:
+      return '?';
+  }
+}
 
 inline char glyph(uint8_t ch) {
   switch (ch) {
@@ -41,7 +85,7 @@ inline char glyph(uint8_t ch) {
     case 7:
       return '@';
     default:
-      return picture::glyph(ch);
+      return box_glyph(ch);
   }
 }
 
@@ -54,7 +98,7 @@ inline char role(uint8_t attribute) {
     case 0x1E:
       return 'H';
     default:
-      return picture::role(attribute);
+      return base_role(attribute);
   }
 }
 
