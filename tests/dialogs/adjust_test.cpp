@@ -82,11 +82,8 @@ TEST_F(Adjust, EachLiftShowsOneRowMoreOfThePanel) {
     draw_gauge(lift.lift);
     for (const Row& r : lift.rows) expect_row(r.row, r.text, r.attrs);
     // Above the panel and outside its columns the main screen stays.
-    for (const std::string& cell : differences(main_screen)) {
-      const int row = std::stoi(cell);
-      const int col = std::stoi(cell.substr(cell.find(',') + 1));
-      EXPECT_TRUE(row >= 19 + lift.lift && col >= 3 && col <= 77) << cell;
-    }
+    EXPECT_TRUE(picture::unchanged_outside(picture::Snapshot(main_screen),
+                                           {{19 + lift.lift, 3, bios::kRows - 1, 77}}));
   }
 }
 
@@ -150,7 +147,7 @@ TEST_F(Adjust, OneAcceptedKeyThenTheMainScreenComesBack) {
     EXPECT_EQ(host.keys_left(), 0u);
     EXPECT_EQ(host.pauses(kButtonPauseMs).size(), c.button_pauses);
     // Rows 7 and 8, the lower buttons, Kill, Quit and the band all back.
-    EXPECT_EQ(differences(main_screen), std::vector<std::string>{});
+    EXPECT_TRUE(picture::unchanged(picture::Snapshot(main_screen)));
   }
 }
 

@@ -168,17 +168,6 @@ struct OverMainScreen : ::testing::Test {
     main_screen = bios::video();
     host.frames.clear();
   }
-
-  // The cells of the live screen that differ from the main screen, as
-  // "row,col" strings (empty when it is the main screen again).
-  static std::vector<std::string> differences(const bios::VideoState& want) {
-    std::vector<std::string> out;
-    for (int row = 0; row < bios::kRows; ++row)
-      for (int col = 0; col < bios::kCols; ++col)
-        if (!(bios::peek(row, col) == want.cells[row][col]))
-          out.push_back(std::to_string(row) + "," + std::to_string(col));
-    return out;
-  }
 };
 
 }  // namespace dialog_picture

@@ -223,7 +223,7 @@ TEST_F(ExtensionsEditor, TheTableIsTakenOverAndClosedUp) {
     EXPECT_EQ(table(8), c.after);
     EXPECT_EQ(std::string(settings.extensions[24]), "   ");
     // main_Draw repaints the whole main screen: the window boxed and empty.
-    EXPECT_EQ(differences(main_screen), std::vector<std::string>{});
+    EXPECT_TRUE(picture::unchanged(picture::Snapshot(main_screen)));
   }
 }
 

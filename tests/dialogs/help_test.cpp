@@ -230,7 +230,7 @@ TEST_F(Help, KeysOutsideThePageTableChangeNothing) {
 TEST_F(Help, EscGivesTheWindowBackBoxedAndBlankWithTheDefaultHint) {
   host.type({0x1474, keys::kEsc});
   run_help();
-  EXPECT_EQ(differences(main_screen), std::vector<std::string>{});
+  EXPECT_TRUE(picture::unchanged(picture::Snapshot(main_screen)));
   // While help was open: its hint, and the box in the help attribute.
   const bios::VideoState& open = host.waits()[0]->video;
   EXPECT_EQ(text(23, 22, 57, open), "| Push ESC to exit the help system |");

@@ -148,6 +148,11 @@ Snapshot::Snapshot() {
     for (int col = 0; col < bios::kCols; ++col) cells_[row][col] = bios::peek(row, col);
 }
 
+Snapshot::Snapshot(const bios::VideoState& video) {
+  for (int row = 0; row < bios::kRows; ++row)
+    for (int col = 0; col < bios::kCols; ++col) cells_[row][col] = video.cells[row][col];
+}
+
 ::testing::AssertionResult unchanged_outside(const Snapshot& before,
                                              std::initializer_list<Area> changed) {
   for (int row = 0; row < bios::kRows; ++row)

@@ -89,6 +89,8 @@ std::vector<std::string> combine(const std::vector<std::string>& text_rows,
 class Snapshot {
  public:
   Snapshot();
+  // The cells of a screen kept earlier (a frame a test platform copied).
+  explicit Snapshot(const bios::VideoState& video);
   bios::Cell at(int row, int col) const { return cells_[row][col]; }
 
  private:
