@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "operations/operations_state.h"
 #include "platform/keyboard.h"
@@ -16,6 +17,26 @@
 #include "tests/support/key_names.h"
 #include "tests/support/program_reset.h"
 #include "tests/support/screen_picture.h"
+
+namespace {
+// The size of the next array whose nothrow allocation fails, as it does when
+// memory is short; 0 for none.
+size_t g_fail_array_of = 0;
+}  // namespace
+
+// Every other nothrow array allocation of this program goes on as usual,
+// through the allocator's own array form.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (size != 0 && size == g_fail_array_of) {
+    g_fail_array_of = 0;
+    return nullptr;
+  }
+  try {
+    return ::operator new[](size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -160,6 +181,15 @@ TEST_F(StartupTest, DefaultsThenConfigurationThenCommandLine) {
   EXPECT_EQ(settings.crc_speed, 7);
   EXPECT_EQ(std::string(settings.lock_name), std::string(40, ' '));
   EXPECT_TRUE(settings.mono);
+}
+
+TEST_F(StartupTest, NoMemoryForTheFindRecordStopsBeforeTheScreenWithCode5) {
+  g_fail_array_of = operations_state::kFindRecordSize;
+  EXPECT_EQ(run({}), 5);
+  EXPECT_EQ(g_fail_array_of, 0u);  // the find record's allocation was the one refused
+  EXPECT_EQ(host.console, "\nVerifying program file...\nNot enough memory...");
+  EXPECT_EQ(host.presents, 0);  // nothing was drawn
+  g_fail_array_of = 0;
 }
 
 // The console phase's text is hidden by the screen, so the window says it.
