@@ -26,11 +26,6 @@ bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A letter, digit or punctuation character: what begins a record.
-bool is_graphic(int c) {
-  return c > ' ' && c < 0x7F;
-}
-
 int skip_space(std::FILE* archive) {
   int c;
   do c = std::fgetc(archive);
@@ -78,6 +73,9 @@ bool crc_field_before(std::FILE* archive, long end) {
 std::FILE* archive_open_quiet(const char* mode) {
   char name[kNameBuffer];
   archive_file_name(name);
+  // The Archive name is typed in the Paths dialog: found without regard to
+  // case, and created as typed when there is none.
+  dos::match_case(name);
   const bool writing = std::strcmp(mode, "wb") == 0;
   std::FILE* archive = dos::open_stream(name, writing ? "wb" : "rb+");
   if (archive == nullptr) return nullptr;
@@ -138,19 +136,28 @@ uint16_t parse_crc_text(const char* text) {
 }
 
 bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
-  // The start of the next record, or the end of the file.
-  int c;
-  do c = std::fgetc(archive);
-  while (c != EOF && !is_graphic(c));
-  if (c != EOF) std::ungetc(c, archive);
+  // The reader stands just after the CRC token it read last. The field
+  // this system writes runs on in blanks to its line feed.
   std::clearerr(archive);
-  const long next_record = std::ftell(archive);
-  if (next_record < 0 || !crc_field_before(archive, next_record)) {
-    if (next_record >= 0) std::fseek(archive, next_record, SEEK_SET);
+  const long after_token = std::ftell(archive);
+  if (after_token < 0) return false;
+  int blanks = 0;
+  int c = std::fgetc(archive);
+  while (c == ' ' && blanks < kCrcFieldWidth) {
+    ++blanks;
+    c = std::fgetc(archive);
+  }
+  const long end = after_token + blanks + 1;  // just after the line feed
+  if (c != '\n' || !crc_field_before(archive, end)) {
+    // Refused: the reader goes on exactly where reading alone would have.
+    std::clearerr(archive);
+    std::fseek(archive, after_token, SEEK_SET);
     return false;
   }
-  bool ok = std::fseek(archive, next_record - 7, SEEK_SET) == 0;
+  bool ok = std::fseek(archive, end - 7, SEEK_SET) == 0;
   ok = ok && std::fprintf(archive, "%-6u", static_cast<unsigned>(crc)) == kCrcFieldWidth;
+  // Past the line feed: the new token may be longer than the old one, and
+  // the reader goes on with the next record.
   ok = std::fseek(archive, 1, SEEK_CUR) == 0 && ok;
   return ok && std::ferror(archive) == 0;
 }

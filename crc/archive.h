@@ -45,8 +45,11 @@ bool archive_read_record(std::FILE* archive, ArchiveRecord* record);
 
 uint16_t parse_crc_text(const char* text);
 
-// Rewrites the CRC field of the record read last and leaves the stream at
-// the start of the next one. False on a write error.
+// Rewrites the CRC field of the record read last and leaves the stream where
+// the next read goes on with the next record. False on a write error, and
+// when the bytes after the record are not the field this system writes (a
+// damaged Archive): nothing is written then, and the next read goes on
+// exactly where it would have without the call.
 bool archive_rewrite_crc(std::FILE* archive, uint16_t crc);
 
 // From the first record: the first whose path equals `name` without regard

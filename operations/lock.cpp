@@ -1,8 +1,11 @@
 #include "operations/lock.h"
 
+#include <cstring>
+
 #include "dialogs/dialogs.h"
 #include "operations/status_word.h"
 #include "operations/walk.h"
+#include "platform/dos_files.h"
 #include "platform/read_only.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
@@ -34,10 +37,15 @@ void run_lock_button(int button, int box_variant, FileAction action) {
     int last = path_ToSlash(name);
     // A final "/" names a directory; the walk leaves its rooted form in the
     // name when that still fits the box.
-    if (name[last] == '/')
+    if (name[last] == '/') {
       walk_tree(name, action);
-    else
-      action(name);
+    } else {
+      // The typed name is resolved once; the box keeps it as typed.
+      char file[kNameBuffer];
+      std::memcpy(file, name, sizeof file);
+      dos::match_case(file);
+      action(file);
+    }
     str_PadTo(name, kNameLength);
     msg_End();
   }

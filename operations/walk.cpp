@@ -148,8 +148,13 @@ void walk_tree(char* path, const FileAction& action) {
   // The normalised path goes back into the caller's 40-character setting
   // only when it fits there; a setting is never left longer than 40.
   if (start.size() <= static_cast<size_t>(kNameLength)) std::strcpy(path, start.c_str());
+  // The start path was typed: its directories are found without regard to
+  // case, once. Every path below it is built from the names the searches
+  // return, the host's own, and taken exactly as they are.
+  std::string host_start = start;
+  dos::match_case(host_start.data());
   Walk walk{action};
-  walk.directory(start);
+  walk.directory(host_start);
 }
 
 bool pattern_matches(const char* extension, const char* pattern) {

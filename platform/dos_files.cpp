@@ -18,30 +18,48 @@ namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// A path operation sees a file or a directory (through links, since the path
-// names it directly); FIFOs, sockets and devices are no DOS files.
-bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st) {
+// The host entry a DOS path names, exactly as written. `follow` looks through
+// a link, as opening a typed name does; without it a link is seen as itself.
+// Only files and directories are DOS entries: FIFOs, sockets and devices are
+// not.
+bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st,
+                    bool follow) {
   if (path == nullptr || *path == '\0') return false;
   where = platform::resolve_dos_path(path);
   if (!where.ok) return false;
   std::string host = where.host;
   if (where.trailing_separator && host != "/") host += "/";
-  if (::stat(host.c_str(), &st) != 0) return false;
+  if ((follow ? ::stat(host.c_str(), &st) : ::lstat(host.c_str(), &st)) != 0) return false;
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+bool is_dos_entry(const struct stat& st) {
   return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+// chmod that never follows a link. Without /proc the C library cannot do it
+// by name; the file is then opened, without following a link, and changed
+// through its descriptor.
+bool change_mode_here(const std::string& host, mode_t mode) {
+  if (::fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOTSUP) return false;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool ok = ::fstat(fd, &st) == 0 && is_dos_entry(st) && ::fchmod(fd, mode) == 0;
+  ::close(fd);
+  return ok;
 }
 
 enum class Access { kRead, kUpdate, kCreate };
 
 // Opens a regular file only: a directory or a FIFO would fail or block later
 // in a CRC or an archive read. O_NONBLOCK keeps a FIFO from blocking here.
+// A file to be created or truncated is never reached through a link, soft
+// (O_NOFOLLOW) or hard (a second name of the same file elsewhere).
 int open_regular(const char* path, Access access) {
   if (path == nullptr || *path == '\0') return -1;
-  // An existing file is opened as named (the walk's own paths always are),
-  // which spares a look-up; only a miss pays for matching names by case.
-  // A file to be created needs that match first, to reuse an existing name.
-  const bool create = access == Access::kCreate;
-  platform::ResolvedPath where = platform::resolve_dos_path(
-      path, create ? platform::Lookup::kMatchCase : platform::Lookup::kAsGiven);
+  platform::ResolvedPath where = platform::resolve_dos_path(path);
   if (!where.ok || where.trailing_separator) return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
@@ -52,19 +70,16 @@ int open_regular(const char* path, Access access) {
       flags |= O_RDWR;
       break;
     case Access::kCreate:
-      flags |= O_WRONLY | O_CREAT;
+      flags |= O_WRONLY | O_CREAT | O_NOFOLLOW;
       break;  // truncated once checked
   }
-  int fd = ::open(where.host.c_str(), flags, 0666);
-  if (fd < 0 && !create && (errno == ENOENT || errno == ENOTDIR)) {
-    where = platform::resolve_dos_path(path);
-    fd = ::open(where.host.c_str(), flags, 0666);
-  }
+  const int fd = ::open(where.host.c_str(), flags, 0666);
   if (fd < 0) return -1;
   struct stat st;
   bool refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
   // DOS read-only: no writing or updating, whoever asks.
   if (!refused && access != Access::kRead && (st.st_mode & S_IWUSR) == 0) refused = true;
+  if (!refused && access == Access::kCreate && st.st_nlink > 1) refused = true;
   if (!refused && access == Access::kCreate && ::ftruncate(fd, 0) != 0) refused = true;
   // O_NONBLOCK stays set: it changes nothing for a regular file, and clearing
   // it would cost two calls for every file a Verify reads.
@@ -73,6 +88,10 @@ int open_regular(const char* path, Access access) {
     return -1;
   }
   return fd;
+}
+
+bool write_all(int fd, const void* bytes, long count) {
+  return dos::write(fd, bytes, count) == count;
 }
 
 }  // namespace
@@ -85,37 +104,79 @@ std::string host_path(const char* dos_path) {
   return where.host;
 }
 
+bool match_case(char* name) {
+  return platform::match_case_in_place(name);
+}
+
 bool exists(const char* path) {
   return get_attributes(path) >= 0;
 }
 
+// Through a link: a name typed as a link means the file it names.
 int get_attributes(const char* path) {
   platform::ResolvedPath where;
   struct stat st;
-  if (!stat_dos_entry(path, where, st)) return -1;
+  if (!stat_dos_entry(path, where, st, true) || !is_dos_entry(st)) return -1;
   return platform::dos_attributes(st.st_mode, where.name);
 }
 
 bool set_attributes(const char* path, uint8_t attributes) {
   platform::ResolvedPath where;
   struct stat st;
-  if (!stat_dos_entry(path, where, st)) return false;
+  if (!stat_dos_entry(path, where, st, false) || !is_dos_entry(st)) return false;
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = (attributes & kReadOnly) ? (mode & ~kWriteBits) : (mode | S_IWUSR);
   // DOS never stops files being created in a read-only directory; a host
   // directory without write bits would, so directories are not made read-only.
   if (S_ISDIR(st.st_mode) && (attributes & kReadOnly)) return false;
   if (wanted == mode) return true;
-  return ::chmod(where.host.c_str(), wanted) == 0;
+  return change_mode_here(where.host, wanted);
 }
 
 bool remove_file(const char* path) {
   platform::ResolvedPath where;
   struct stat st;
-  if (!stat_dos_entry(path, where, st) || where.trailing_separator) return false;
-  if (!S_ISREG(st.st_mode)) return false;         // DOS deletes files, not directories
+  if (!stat_dos_entry(path, where, st, false) || where.trailing_separator) return false;
+  if (!S_ISREG(st.st_mode)) return false;         // not a directory, not a link
   if ((st.st_mode & S_IWUSR) == 0) return false;  // read-only, whoever asks
-  return ::unlink(where.host.c_str()) == 0;       // a link goes, not the file it names
+  return ::unlink(where.host.c_str()) == 0;       // never follows a link that took its place
+}
+
+bool replace_file(const char* path, const void* bytes, long count, bool read_only) {
+  if (path == nullptr || *path == '\0' || count < 0) return false;
+  const platform::ResolvedPath where = platform::resolve_dos_path(path);
+  if (!where.ok || where.trailing_separator || where.name.empty()) return false;
+  struct stat old{};
+  const bool had_file = ::lstat(where.host.c_str(), &old) == 0;
+  if (had_file && !S_ISREG(old.st_mode)) return false;  // a link, a directory, a FIFO
+  if (!had_file && errno != ENOENT) return false;
+  // The new file's fixed name beside the old one: a save that was killed
+  // leaves at most this one file, and the next save takes its place. An
+  // entry already there (a stray file, a link) is removed, never followed.
+  const std::string fresh = where.host + ".new";
+  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0)
+    fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat made{};
+  bool ok = ::fstat(fd, &made) == 0;
+  // The old file's owner and mode go over to the new one where we may give
+  // them; then the read-only attribute as asked.
+  mode_t mode = had_file ? (old.st_mode & 07777) : (made.st_mode & 07777);
+  if (had_file && (old.st_uid != made.st_uid || old.st_gid != made.st_gid))
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+  mode = read_only ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+  ok = ok && write_all(fd, bytes, count);
+  ok = ok && ::fsync(fd) == 0;  // the new bytes are on disk before they take the name
+  ok = ok && ::fchmod(fd, mode) == 0;
+  ok = ::close(fd) == 0 && ok;
+  // The name must still be ours (no other save came between).
+  struct stat now;
+  const bool ours = ::lstat(fresh.c_str(), &now) == 0 && now.st_ino == made.st_ino &&
+                    now.st_dev == made.st_dev;
+  ok = ok && ours && ::rename(fresh.c_str(), where.host.c_str()) == 0;
+  if (!ok && ours) ::unlink(fresh.c_str());
+  return ok;
 }
 
 std::FILE* open_stream(const char* path, const char* mode) {

@@ -1,10 +1,19 @@
 // DOS file services on the host file system. There is one drive, C:, whose
 // root is the backend's drive root. Paths may use "/" or "\"; a path without a
 // leading separator (after an optional drive) is relative to the process's
-// current directory. Names are resolved without regard to case: a component
-// that does not exist as given is matched against the directory's entries
-// (the first in byte order when several match). Any drive letter but C names
-// a drive that does not exist: every operation on it fails.
+// current directory. Any drive letter but C names a drive that does not
+// exist: every operation on it fails.
+//
+// Names. Every service below takes a name exactly as written: a name from a
+// directory search or from the Archive is the host's own, and on the host
+// A.EXE and a.exe are two files; a missing one is never taken for its twin.
+// A name the user typed is first made the name of the file it means with
+// match_case, once, and every later step of that operation uses the result.
+//
+// Links. A search never returns one. A name that is a link is opened through
+// it for reading or updating, as asked; but no attribute change and no
+// delete go through a link, and a file that is created or truncated ("wb",
+// open_write, replace_file) is never written through one: they are refused.
 //
 // The DOS read-only rules are enforced here for every user, root included: a
 // read-only file cannot be opened for writing or updating, nor deleted.
@@ -25,8 +34,18 @@ constexpr uint8_t kVolume = 0x08;
 constexpr uint8_t kDirectory = 0x10;
 constexpr uint8_t kArchive = 0x20;
 
-// The host path that a DOS path names, resolved without regard to case as far
-// as the components exist; empty when the path names no drive we have.
+// A name the user typed (a name box, the Paths dialog, a command line),
+// resolved once: each component that does not exist as written takes the
+// case of the directory entry it matches without regard to case, the first
+// in byte order when several do; from a component that matches nothing on
+// the rest stays as written, so a new file gets its name as typed. Only the
+// case of letters changes, in place: the text keeps its length, so the
+// buffer that held the typed name holds the result. False, and the text
+// unchanged, when it names a drive we do not have.
+bool match_case(char* name);
+
+// The host path that a DOS path names, exactly as written; empty when the
+// path names no drive we have.
 std::string host_path(const char* dos_path);
 
 bool exists(const char* path);
@@ -34,18 +53,31 @@ bool exists(const char* path);
 // Read-only: the owner may not write it. Hidden: the name begins with ".".
 int get_attributes(const char* path);
 // Only the read-only bit has an effect: set clears every write bit of the
-// mode, clear gives the owner write permission back. False on failure.
+// mode, clear gives the owner write permission back. False on failure, and
+// for a link (whose target's mode is not ours to change).
 bool set_attributes(const char* path, uint8_t attributes);
 
+// Deletes a regular file. Refused for a read-only file, a directory, and a
+// link: deleting the link would leave the file it names, the one whose bytes
+// were read through it, where it is.
 bool remove_file(const char* path);
 
+// Replaces the whole file with `count` bytes: they go to a new file beside
+// it, which is renamed over the old one once written, so that a kill or a
+// full disk leaves the old file or the new one, never a part. With
+// `read_only` the new file is read-only from the start. The old file's
+// read-only attribute does not stop it (the caller asked for the whole
+// file); a link or anything but a regular file in its place does. False,
+// and the old file as it was, on any failure.
+bool replace_file(const char* path, const void* bytes, long count, bool read_only);
+
 // Buffered streams: modes "rb", "rb+" and "wb" (others are refused). Null on
-// failure, and for "rb+" / "wb" on a read-only file.
+// failure, for "rb+" / "wb" on a read-only file, and for "wb" on a link.
 std::FILE* open_stream(const char* path, const char* mode);
 
 // Raw handles (-1 on failure).
 int open_read(const char* path);
-int open_write(const char* path);                 // create or truncate; refused when read-only
+int open_write(const char* path);  // create or truncate; refused when read-only or a link
 long read(int handle, void* buffer, long count);  // -1 on error
 long write(int handle, const void* buffer, long count);
 long seek(int handle, long offset, int whence);  // SEEK_SET / SEEK_CUR / SEEK_END
@@ -53,11 +85,12 @@ void close(int handle);
 
 // Find first / find next. Each search has its own state. The pattern's name
 // part uses DOS wildcards on the name and the extension (after the last dot)
-// separately, without regard to case. Returned: directories (not links to
-// them) and regular files (also through a link); links to directories,
-// dangling links, FIFOs, sockets and devices never. "." and ".." are returned
-// like DOS does for subdirectories. Directories come only when the attribute
-// mask holds kDirectory; hidden files only with kHidden.
+// separately, without regard to case. Returned: real directories and regular
+// files, as `find -type d` and `-type f` see them; links of every kind,
+// FIFOs, sockets and devices never, so a walk never leaves its tree, loops
+// or blocks. "." and ".." are returned like DOS does for subdirectories.
+// Directories come only when the attribute mask holds kDirectory; hidden
+// files only with kHidden.
 struct FindResult {
   char name[256];
   uint8_t attributes;

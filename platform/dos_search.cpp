@@ -1,6 +1,6 @@
 // Find first / find next over a host directory, with DOS wildcards and the
-// DOS attribute mask. Only directories and regular files are DOS entries, so
-// a walk never follows a link loop nor blocks on a FIFO.
+// DOS attribute mask. Only real directories and regular files are DOS
+// entries, so a walk never follows a link nor blocks on a FIFO.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +46,17 @@ void split_name(std::string_view s, std::string_view& base, std::string_view& ex
     base = s.substr(0, dot);
     ext = s.substr(dot + 1);
   }
+}
+
+// The kind of an entry as the listing or, where it gives none, lstat tells
+// it: only a real directory or a regular file is a DOS entry. Links of every
+// kind are passed over, as `find -type f` and `-type d` pass them, so a walk
+// never leaves its tree, loops, or acts on a file it reached through a name
+// of another directory; FIFOs, sockets and devices would block or never end.
+bool dos_entry_here(int dir_fd, const dirent& e, struct stat& st) {
+  if (e.d_type != DT_UNKNOWN && e.d_type != DT_REG && e.d_type != DT_DIR) return false;
+  if (::fstatat(dir_fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -107,15 +118,7 @@ bool Search::next() {
     if (name.size() >= sizeof found_.name) continue;  // longer than any host name
     if (!wildcard_match(s.pattern.c_str(), e->d_name)) continue;
     struct stat st;
-    const int dfd = ::dirfd(s.dir);
-    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      // Through a link only a regular file counts: a link to a directory
-      // could make a loop, and a dangling one names nothing.
-      if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      continue;  // FIFOs, sockets and devices
-    }
+    if (!dos_entry_here(::dirfd(s.dir), *e, st)) continue;
     uint8_t attributes = platform::dos_attributes(st.st_mode, name);
     if ((attributes & kDirectory) && !(s.mask & kDirectory)) continue;
     if ((attributes & kHidden) && !(s.mask & kHidden)) continue;

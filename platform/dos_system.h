@@ -15,7 +15,9 @@ void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // /bin/sh when it is not set, with "-c". The first word (the program, "\"
 // separators) becomes the quoted host path of that very file, so the shell
 // cannot take another file of the name from PATH; the rest is passed on as
-// typed. The terminal is given back meanwhile. False when the interpreter
+// typed. The first word is taken exactly as written: a caller resolves a
+// typed name (match_case) once, before it checks the file, and passes that.
+// The terminal is given back meanwhile. False when the interpreter
 // could not be started (a console message says so).
 bool run_command(const char* command_line);
 

@@ -76,63 +76,94 @@ std::string host_current_directory() {
   return buf;
 }
 
-ResolvedPath resolve_dos_path(std::string_view dos, Lookup lookup) {
-  ResolvedPath out;
+namespace {
+
+// Where the names of a DOS path start on the host: the components of the
+// drive root or of the current directory, the lowest level ".." may climb
+// to, and the text after the drive. False for a drive we do not have.
+struct Base {
+  Components parts;
+  size_t floor = 0;
+  size_t text_at = 0;  // offset of the first character after the drive
+};
+
+bool base_of(std::string_view dos, Base& base) {
   // The drive: C: (either case) is the one drive; any other letter fails.
   if (dos.size() >= 2 && dos[1] == ':' &&
       ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z'))) {
-    if (ascii_lower(dos[0]) != 'c') return out;
-    dos.remove_prefix(2);
+    if (ascii_lower(dos[0]) != 'c') return false;
+    base.text_at = 2;
   }
   const Components root = split_host(backend().drive_root());
-  const bool rooted = !dos.empty() && is_separator(dos.front());
-  Components parts = root;
+  const bool rooted = dos.size() > base.text_at && is_separator(dos[base.text_at]);
+  base.parts = root;
   if (!rooted) {
     std::string cwd = host_current_directory();
-    if (cwd.empty()) return out;
-    parts = split_host(cwd);
+    if (cwd.empty()) return false;
+    base.parts = split_host(cwd);
   }
   // ".." stops at the drive root, as on DOS; a current directory outside the
   // root (only in odd test set-ups) may climb to the host's "/".
-  const size_t floor = starts_with(parts, root) ? root.size() : 0;
-  out.trailing_separator = !dos.empty() && is_separator(dos.back());
+  base.floor = starts_with(base.parts, root) ? root.size() : 0;
+  return true;
+}
 
-  // The DOS components, lexically: "." is dropped and ".." goes up one level.
-  size_t first_dos = parts.size();  // components below it are the host's own
-  size_t i = 0;
+// Calls `each(offset, length)` for every component of the DOS text after the
+// drive, "." dropped and ".." applied to `parts` here; `each` pushes the
+// others and may return false to stop.
+template <typename Each>
+void for_each_component(std::string_view dos, Base& base, Each each) {
+  size_t i = base.text_at;
   while (i < dos.size()) {
     size_t j = i;
     while (j < dos.size() && !is_separator(dos[j])) ++j;
     std::string_view comp = dos.substr(i, j - i);
+    const size_t at = i;
     i = j + 1;
     if (comp.empty() || comp == ".") continue;
     if (comp == "..") {
-      if (parts.size() > floor) parts.pop_back();
-      first_dos = std::min(first_dos, parts.size());
+      if (base.parts.size() > base.floor) base.parts.pop_back();
       continue;
     }
-    parts.emplace_back(comp);
+    if (!each(at, comp.size())) return;
   }
+}
 
-  // Fast path: the whole path exists as given (the walk's own paths do).
-  std::string whole = join(parts, parts.size());
-  if (lookup == Lookup::kMatchCase && parts.size() > first_dos && !exists_as_given(whole)) {
-    // Names are matched component by component; once one matches nothing,
-    // the rest is taken as given (a file about to be created).
-    for (size_t k = first_dos; k < parts.size(); ++k) {
-      std::string dir = join(parts, k);
-      std::string candidate = dir == "/" ? "/" + parts[k] : dir + "/" + parts[k];
-      if (exists_as_given(candidate)) continue;
-      std::string match = match_in_directory(dir, parts[k]);
-      if (match.empty()) break;
-      parts[k] = match;
-    }
-    whole = join(parts, parts.size());
-  }
+}  // namespace
+
+ResolvedPath resolve_dos_path(std::string_view dos) {
+  ResolvedPath out;
+  Base base;
+  if (!base_of(dos, base)) return out;
+  out.trailing_separator = dos.size() > base.text_at && is_separator(dos.back());
+  for_each_component(dos, base, [&](size_t at, size_t length) {
+    base.parts.emplace_back(dos.substr(at, length));
+    return true;
+  });
   out.ok = true;
-  out.host = whole;
-  out.name = parts.empty() ? std::string() : parts.back();
+  out.host = join(base.parts, base.parts.size());
+  out.name = base.parts.empty() ? std::string() : base.parts.back();
   return out;
+}
+
+bool match_case_in_place(char* dos_path) {
+  if (dos_path == nullptr) return false;
+  std::string_view dos = dos_path;
+  Base base;
+  if (!base_of(dos, base)) return false;
+  for_each_component(dos, base, [&](size_t at, size_t length) {
+    std::string name(dos.substr(at, length));
+    const std::string dir = join(base.parts, base.parts.size());
+    if (!exists_as_given(dir == "/" ? "/" + name : dir + "/" + name)) {
+      std::string match = match_in_directory(dir, name);
+      if (match.empty()) return false;  // the rest is taken as written
+      match.copy(dos_path + at, length);  // the same length: only the case differs
+      name = match;
+    }
+    base.parts.push_back(name);
+    return true;
+  });
+  return true;
 }
 
 }  // namespace platform

@@ -15,15 +15,19 @@ struct ResolvedPath {
   bool trailing_separator = false;  // the DOS path ended with "/" or "\"
 };
 
-// Resolves `dos_path` from the drive root (rooted paths) or the process's
-// current directory (relative ones). Each component that does not exist as
-// given is replaced by the entry of its directory that matches it without
-// regard to case, the first in byte order; components that match nothing stay
-// as given. ".." never climbs above the drive root.
-// With kAsGiven the names are taken as typed and the disk is not looked at:
-// a caller about to open the file tries that first and resolves on failure.
-enum class Lookup { kMatchCase, kAsGiven };
-ResolvedPath resolve_dos_path(std::string_view dos_path, Lookup lookup = Lookup::kMatchCase);
+// Maps `dos_path` onto the host from the drive root (rooted paths) or the
+// process's current directory (relative ones), names exactly as written; the
+// disk is not looked at. ".." never climbs above the drive root.
+ResolvedPath resolve_dos_path(std::string_view dos_path);
+
+// A name the user typed, made the name of the file it means: each component
+// that does not exist as written takes the case of the entry of its
+// directory that matches it without regard to case, the first in byte order
+// when several do; from the first component that matches nothing on, the
+// rest stays as written (a file about to be created). Only letters change
+// case, so the text keeps its length, drive, separators, "." and "..".
+// False, and the text unchanged, when it names a drive we do not have.
+bool match_case_in_place(char* dos_path);
 
 // The process's current directory on the host ("" when it cannot be read).
 std::string host_current_directory();

@@ -36,7 +36,10 @@ std::string interpreter_name() {
 // name without "/" is looked up on PATH when it is started.
 std::string interpreter_host(const std::string& name) {
   bool dos_form = (name.size() >= 2 && name[1] == ':') || name.find('\\') != std::string::npos;
-  return dos_form ? host_path(name.c_str()) : name;
+  if (!dos_form) return name;
+  std::string typed = name;  // the user's setting: resolved like a typed name
+  match_case(typed.data());
+  return host_path(typed.c_str());
 }
 
 }  // namespace
@@ -51,7 +54,8 @@ bool run_command(const char* command_line) {
   std::string_view rest = line.substr(end);
 
   // The very file that passed the check, by its full host path: a quoted path
-  // with a "/" is never looked up on PATH by the shell.
+  // with a "/" is never looked up on PATH by the shell. The name is taken as
+  // written: the caller resolved the typed name once, before the check.
   std::string program_host = host_path(program.c_str());
   if (program_host.empty()) {  // a drive we do not have
     console_printf("\nCannot start %s.", program.c_str());

@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int kConfigSize = 156;
-constexpr const char* kConfigName = "kavor.cfg";
+constexpr char kConfigName[] = "kavor.cfg";
 
 // What loading found. A damaged file (short, a NUL in a text item, a speed
 // byte outside 1 to 9) is read up to its last sound item, and start-up says

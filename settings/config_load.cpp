@@ -48,8 +48,12 @@ bool take_items(const char* image, long size) {
 }  // namespace
 
 ConfigLoad load_configuration() {
-  if (dos::get_attributes(kConfigName) < 0) return ConfigLoad::kMissing;  // the defaults stay
-  const int handle = dos::open_read(kConfigName);
+  // Found as DOS finds it, without regard to case, like a name typed.
+  char name[sizeof kConfigName];
+  std::strcpy(name, kConfigName);
+  dos::match_case(name);
+  if (dos::get_attributes(name) < 0) return ConfigLoad::kMissing;  // the defaults stay
+  const int handle = dos::open_read(name);
   if (handle < 0) return ConfigLoad::kMissing;
   char image[kConfigSize];
   long size = 0;

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dos_files.h"
@@ -10,40 +9,40 @@
 namespace {
 constexpr int kEntryLength = 3;
 
-// Writes exactly `count` bytes of the text; false on a short write.
-bool put(std::FILE* file, const char* text, size_t count) {
-  return std::fwrite(text, 1, count, file) == count;
-}
-
-bool write_record(std::FILE* file) {
+// The 156 bytes of the file, from the settings; the names get "/" separators
+// and every text is padded, in the settings too.
+void make_image(char (&image)[kConfigSize]) {
   path_ToSlash(settings.source_path);
   path_ToSlash(settings.archive_name);
   str_PadTo(settings.source_path, kNameLength);
   str_PadTo(settings.archive_name, kNameLength);
-  bool ok = put(file, settings.source_path, kNameLength);
-  ok = put(file, settings.archive_name, kNameLength) && ok;
-  const char speed = static_cast<char>(settings.crc_speed);
-  ok = put(file, &speed, 1) && ok;
-  for (int i = 0; i < kExtensionCount; ++i) {
+  char* at = image;
+  std::memcpy(at, settings.source_path, kNameLength);
+  at += kNameLength;
+  std::memcpy(at, settings.archive_name, kNameLength);
+  at += kNameLength;
+  *at++ = static_cast<char>(settings.crc_speed);
+  for (int i = 0; i < kExtensionCount; ++i, at += kEntryLength) {
     str_PadTo(settings.extensions[i], kEntryLength);
     // The last entry is the table's end mark: always stored blank.
     const char* entry = i == kExtensionCount - 1 ? "   " : settings.extensions[i];
-    ok = put(file, entry, kEntryLength) && ok;
+    std::memcpy(at, entry, kEntryLength);
   }
-  return ok;
 }
 }  // namespace
 
 int save_configuration() {
-  // The file is kept read-only between runs; it must be released to be
-  // rewritten.
-  if (dos::exists(kConfigName)) clear_read_only(kConfigName);
-  bool ok = false;
-  if (std::FILE* file = dos::open_stream(kConfigName, "wb")) {
-    ok = write_record(file);
-    ok = std::fclose(file) == 0 && ok;
-  }
+  char image[kConfigSize];
+  make_image(image);
+  // The file is kept read-only between runs. Its new bytes go to a new file
+  // beside it, read-only already, which then takes its name: a kill or a
+  // full disk leaves the old file or the new one, never an empty or a cut
+  // one. A link in its place is refused, its target untouched.
+  char name[sizeof kConfigName];
+  std::strcpy(name, kConfigName);
+  dos::match_case(name);
+  const bool ok = dos::replace_file(name, image, kConfigSize, true);
   // Protected again in every case, also when the file could not be written.
-  ok = set_read_only(kConfigName) && ok;
+  if (!ok && dos::exists(name)) set_read_only(name);
   return ok ? 1 : 0;
 }

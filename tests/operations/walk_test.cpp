@@ -172,8 +172,11 @@ TEST_F(WalkTest, OnlyRegularFilesAndDirectoriesAreWalked) {
   ASSERT_EQ(::symlink(host.host("NONE").c_str(), host.host("D/DANGLE.EXE").c_str()), 0);
   ASSERT_EQ(::mkfifo(host.host("D/PIPE.EXE").c_str(), 0644), 0);
   walk("/D/");
-  std::sort(visited.begin(), visited.end());
-  EXPECT_EQ(visited, (std::vector<std::string>{"/D/LINK.EXE", "/D/REAL.EXE"}));
+  // As `find -type f` and `-type d`: a link of any kind is passed over, and
+  // without a line of its own.
+  EXPECT_EQ(visited, (std::vector<std::string>{"/D/REAL.EXE"}));
+  for (const std::string& line : message_lines())
+    EXPECT_EQ(line.find("LINK"), std::string::npos) << line;
 }
 
 // The file layer takes "\\" for a separator: a host name holding one would

@@ -68,21 +68,71 @@ TEST_F(DosFiles, OtherDrivesFailEveryOperation) {
   EXPECT_EQ(host.read_file("X.EXE"), "x");
 }
 
-TEST_F(DosFiles, NamesResolveWithoutRegardToCase) {
+// A typed name takes the case of the entries it means: as written where that
+// exists, else the first match in byte order, component by component; from
+// the first component that matches nothing on, the rest stays as typed.
+TEST_F(DosFiles, TypedNamesTakeTheCaseOfTheDisk) {
   host.write_file("Dos/Format.Com", "format");
-  std::FILE* f = dos::open_stream("/DOS/FORMAT.COM", "rb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(read_stream(f), "format");
-  std::fclose(f);
-  EXPECT_EQ(dos::host_path("c:\\dos\\format.com"), host.host("Dos/Format.Com"));
-  EXPECT_TRUE(dos::exists("/dos/FORMAT.com"));
+  host.write_file("Data/a.txt", "lower");
+  host.write_file("Data/A.TXT", "upper");
+  host.write_file("DATA/A.TXT", "other directory");
+  host.write_file("ab.txt", "lower");
+  host.write_file("Ab.txt", "mixed");
+  host.write_file("AB.TXT", "upper");
+  host.make_dir("Tools");
+  host.make_dir("Dos/Util");
+  struct Case {
+    const char* typed;
+    const char* resolved;
+  } cases[] = {
+      {"/DOS/FORMAT.COM", "/Dos/Format.Com"},
+      {"c:\\dos\\format.com", "c:\\Dos\\Format.Com"},  // drive and separators stay
+      {"/Data/a.txt", "/Data/a.txt"},                  // as written wins over A.TXT
+      {"/data/a.txt", "/DATA/A.TXT"},                  // "DATA" < "Data"
+      {"/Ab.txt", "/Ab.txt"},
+      {"/aB.TXT", "/AB.TXT"},  // "AB.TXT" < "Ab.txt" < "ab.txt"
+      {"/TOOLS/New.Txt", "/Tools/New.Txt"},  // a new file keeps the name typed
+      {"/NODIR/dos", "/NODIR/dos"},          // nothing matches past a miss
+      {"/dos/util/../FORMAT.COM", "/Dos/Util/../Format.Com"},
+      {"/../../dos/./format.com", "/../../Dos/./Format.Com"},  // ".." stops at the root
+      {"dos/format.com", "Dos/Format.Com"},                    // from the current directory
+      {"/", "/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.typed;
+    EXPECT_TRUE(dos::match_case(text.data())) << c.typed;
+    EXPECT_EQ(text, c.resolved) << c.typed;
+  }
+  char other_drive[] = "d:/dos/format.com";
+  EXPECT_FALSE(dos::match_case(other_drive));
+  EXPECT_STREQ(other_drive, "d:/dos/format.com");
 }
 
-// A name that misses as typed is matched by case in every open mode, and
-// opens the existing file rather than making a second one.
-TEST_F(DosFiles, EveryOpenModeFindsTheFileWithoutRegardToCase) {
-  const char* typed = "/dos/FORMAT.com";
+// A name from the Archive or a search is the host's own: every service takes
+// it exactly as written, and a twin that differs in case is another file.
+TEST_F(DosFiles, EveryServiceTakesTheNameExactlyAsWritten) {
   host.write_file("Dos/Format.Com", "format");
+  const char* other_case = "/dos/FORMAT.com";
+  EXPECT_FALSE(dos::exists(other_case));
+  EXPECT_EQ(dos::get_attributes(other_case), -1);
+  EXPECT_FALSE(dos::set_attributes(other_case, dos::kReadOnly));
+  EXPECT_EQ(dos::open_stream(other_case, "rb"), nullptr);
+  EXPECT_EQ(dos::open_stream(other_case, "rb+"), nullptr);
+  EXPECT_EQ(dos::open_read(other_case), -1);
+  EXPECT_EQ(dos::open_write(other_case), -1);  // no directory "dos"
+  EXPECT_FALSE(dos::remove_file(other_case));
+  EXPECT_EQ(dos::host_path(other_case), host.root() + other_case);
+  EXPECT_EQ(host.read_file("Dos/Format.Com"), "format");
+  EXPECT_FALSE(std::filesystem::exists(host.host("dos")));
+}
+
+// Once resolved, every open mode reaches the one existing file rather than
+// making a second one, and the read-only rule still holds.
+TEST_F(DosFiles, EveryOpenModeReachesTheFileATypedNameMeans) {
+  char typed[] = "/dos/FORMAT.com";
+  host.write_file("Dos/Format.Com", "format");
+  ASSERT_TRUE(dos::match_case(typed));
   std::FILE* r = dos::open_stream(typed, "rb");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(read_stream(r), "format");
@@ -112,35 +162,33 @@ TEST_F(DosFiles, EveryOpenModeFindsTheFileWithoutRegardToCase) {
   EXPECT_EQ(host.read_file("Dos/Format.Com"), "new");
 }
 
-// A name that exists as typed is opened as typed, even where another entry
-// matches it by case and comes first in byte order.
+// A typed name that exists as written opens as written, even where another
+// entry matches it by case and comes first in byte order.
 TEST_F(DosFiles, AnExactNameWinsOverAnEarlierMatchByCase) {
   host.write_file("Data/a.txt", "lower");
   host.write_file("Data/A.TXT", "upper");
   host.write_file("DATA/A.TXT", "other directory");
   for (const char* mode : {"rb", "rb+"}) {
-    std::FILE* f = dos::open_stream("/Data/a.txt", mode);
+    char typed[] = "/Data/a.txt";
+    ASSERT_TRUE(dos::match_case(typed));
+    std::FILE* f = dos::open_stream(typed, mode);
     ASSERT_NE(f, nullptr) << mode;
     EXPECT_EQ(read_stream(f), "lower") << mode;
     std::fclose(f);
   }
-  std::FILE* f = dos::open_stream("/data/a.txt", "rb");  // "DATA" < "Data"
+  char typed[] = "/data/a.txt";  // "DATA" < "Data"
+  ASSERT_TRUE(dos::match_case(typed));
+  std::FILE* f = dos::open_stream(typed, "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(read_stream(f), "other directory");
   std::fclose(f);
 }
 
-TEST_F(DosFiles, ExactNameFirstThenFirstMatchInByteOrder) {
-  host.write_file("ab.txt", "lower");
-  host.write_file("Ab.txt", "mixed");
-  host.write_file("AB.TXT", "upper");
-  EXPECT_EQ(dos::host_path("/Ab.txt"), host.host("Ab.txt"));
-  EXPECT_EQ(dos::host_path("/aB.TXT"), host.host("AB.TXT"));  // "AB.TXT" < "Ab.txt" < "ab.txt"
-}
-
 TEST_F(DosFiles, CreatedFileGetsItsNameAsGivenInTheMatchedDirectory) {
   host.make_dir("Tools");
-  std::FILE* f = dos::open_stream("/TOOLS/New.Txt", "wb");
+  char typed[] = "/TOOLS/New.Txt";
+  ASSERT_TRUE(dos::match_case(typed));
+  std::FILE* f = dos::open_stream(typed, "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("made", f);
   std::fclose(f);
@@ -168,7 +216,7 @@ TEST_F(DosFiles, AttributesFromModeAndName) {
   host.make_dir("SUB");
   ASSERT_EQ(::chmod(host.host("LOCKED.EXE").c_str(), 0444), 0);
   EXPECT_EQ(dos::get_attributes("/PLAIN.EXE"), 0);
-  EXPECT_EQ(dos::get_attributes("/.HIDDEN"), dos::kHidden);
+  EXPECT_EQ(dos::get_attributes("/.hidden"), dos::kHidden);
   EXPECT_EQ(dos::get_attributes("/LOCKED.EXE"), dos::kReadOnly);
   EXPECT_EQ(dos::get_attributes("/SUB"), dos::kDirectory);
   EXPECT_EQ(dos::get_attributes("/MISSING.EXE"), -1);
@@ -219,7 +267,7 @@ TEST_F(DosFiles, ReadOnlyFileRefusesWritingUpdatingAndDeleting) {
   ASSERT_TRUE(dos::set_attributes("/CRC.CHK", dos::kReadOnly));
 
   EXPECT_EQ(dos::open_stream("/CRC.CHK", "wb"), nullptr);
-  EXPECT_EQ(dos::open_stream("/crc.chk", "rb+"), nullptr);
+  EXPECT_EQ(dos::open_stream("/CRC.CHK", "rb+"), nullptr);
   EXPECT_EQ(dos::open_write("/CRC.CHK"), -1);
   EXPECT_FALSE(dos::remove_file("/CRC.CHK"));
   EXPECT_EQ(host.read_file("CRC.CHK"), "keep");
@@ -261,7 +309,7 @@ TEST_F(DosFiles, RawHandlesReadWriteAndSeek) {
   EXPECT_EQ(dos::write(out, "0123456789", 10), 10);
   dos::close(out);
 
-  int in = dos::open_read("/data.bin");
+  int in = dos::open_read("/DATA.BIN");
   ASSERT_GE(in, 0);
   char buf[8] = {};
   EXPECT_EQ(dos::seek(in, 6, SEEK_SET), 6);
@@ -277,7 +325,7 @@ TEST_F(DosFiles, RawHandlesReadWriteAndSeek) {
 
 TEST_F(DosFiles, OpenWriteTruncatesAnExistingFile) {
   host.write_file("OLD.BIN", "long old contents");
-  int h = dos::open_write("/old.bin");
+  int h = dos::open_write("/OLD.BIN");
   ASSERT_GE(h, 0);
   EXPECT_EQ(dos::write(h, "new", 3), 3);
   dos::close(h);
@@ -290,9 +338,12 @@ TEST_F(DosFiles, RemoveDeletesFilesOnly) {
   ASSERT_EQ(::symlink(target.c_str(), host.host("LINK.EXE").c_str()), 0);
   EXPECT_FALSE(dos::remove_file("/SUB"));
   EXPECT_FALSE(dos::remove_file("/MISSING.EXE"));
-  EXPECT_TRUE(dos::remove_file("/sub/a.exe"));
+  EXPECT_FALSE(dos::remove_file("/sub/a.exe"));  // another name on the host
+  EXPECT_TRUE(dos::remove_file("/SUB/A.EXE"));
   EXPECT_FALSE(dos::exists("/SUB/A.EXE"));
-  EXPECT_TRUE(dos::remove_file("/LINK.EXE"));  // the link goes, not the file it names
+  // A link is refused: deleting it would leave the file it names in place.
+  EXPECT_FALSE(dos::remove_file("/LINK.EXE"));
+  EXPECT_TRUE(std::filesystem::is_symlink(host.host("LINK.EXE")));
   EXPECT_EQ(host.read_file("T.EXE"), "t");
 }
 

@@ -71,8 +71,10 @@ TEST_F(DosSearch, StarDotStarFindsEveryFileAsTheHostStoresIt) {
 }
 
 TEST_F(DosSearch, StarDotSQuestionFindsSampleFiles) {
-  EXPECT_EQ(find_all("/fix/*.S?", 0), (Names{"virus.s1", "other.S2"}));
+  EXPECT_EQ(find_all("/FIX/*.S?", 0), (Names{"virus.s1", "other.S2"}));
   EXPECT_EQ(find_all("C:\\FIX\\*.EXE", 0), (Names{"Setup.Exe"}));
+  // The wildcards ignore case; the directory is a host name, taken as written.
+  EXPECT_EQ(find_all("/fix/*.S?", 0), Names{});
 }
 
 TEST_F(DosSearch, MaskAddsDirectoriesAndHiddenFiles) {
@@ -128,10 +130,12 @@ TEST_F(DosSearch, OnlyDirectoriesAndRegularFilesAreReturned) {
   std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
 
-  EXPECT_EQ(find_all("/KINDS/*.*", kAll), (Names{".", "..", "PLAIN.EXE", "REAL", "FILELINK.EXE"}));
+  // As `find -type f` and `-type d` see them: no link of any kind.
+  EXPECT_EQ(find_all("/KINDS/*.*", kAll), (Names{".", "..", "PLAIN.EXE", "REAL"}));
   dos::Search search;
-  ASSERT_TRUE(search.first("/KINDS/FILELINK.EXE", 0));
-  EXPECT_EQ(search.found().size, 5u);  // the size of the file the link names
+  EXPECT_FALSE(search.first("/KINDS/FILELINK.EXE", 0));
+  ASSERT_TRUE(search.first("/KINDS/PLAIN.EXE", 0));
+  EXPECT_EQ(search.found().size, 5u);
   ::close(sock);
 }
 

@@ -153,14 +153,19 @@ TEST_F(DosSystem, RunsTheCheckedFileNotTheOneOnPath) {
   EXPECT_EQ(host.read_file("ran"), "checked a /x\n");
 }
 
-TEST_F(DosSystem, FirstWordIsResolvedLikeAnyDosPath) {
+// The caller resolved the typed name once, before its check; the launch
+// takes the name it was given exactly, and never looks a name up again.
+TEST_F(DosSystem, FirstWordIsTakenExactlyAsWritten) {
   const std::string out = host.host("ran");
   script("Tools/RunIt.sh", "echo \"$0\" \"$@\" > '" + out + "'");
+  script("tools/RUNIT.SH", "echo twin > '" + out + "'");
   host.make_dir("WORK");
   host.chdir("WORK");
   EnvGuard comspec({{"COMSPEC", nullptr}});
-  EXPECT_TRUE(dos::run_command("..\\tools\\RUNIT.SH 1 2"));
+  EXPECT_TRUE(dos::run_command("..\\Tools\\RunIt.sh 1 2"));
   EXPECT_EQ(host.read_file("ran"), host.host("Tools/RunIt.sh") + " 1 2\n");
+  EXPECT_TRUE(dos::run_command("..\\tools\\RUNIT.SH 1 2"));
+  EXPECT_EQ(host.read_file("ran"), "twin\n");
   EXPECT_FALSE(dos::run_command("D:\\TOOLS\\X.EXE"));
   EXPECT_NE(host.console.find("Cannot start D:\\TOOLS\\X.EXE."), std::string::npos);
 }
@@ -171,7 +176,7 @@ TEST_F(DosSystem, InterpreterIsComspecGivenMinusCAndTheQuotedPath) {
   script("it's.exe", "exit 0");
   EnvGuard comspec;
   comspec.set("COMSPEC", host.host("SHELL"));
-  EXPECT_TRUE(dos::run_command("\\IT'S.EXE A  B > out "));
+  EXPECT_TRUE(dos::run_command("\\it's.exe A  B > out "));
   EXPECT_EQ(host.read_file("args"), "[-c]\n['" + host.root() + "/it'\\''s.exe' A  B > out ]\n");
   EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
 }

@@ -99,21 +99,33 @@ TEST_F(ConfigSave, TheFileGoesToTheCurrentDirectory) {
   EXPECT_FALSE(dos::exists("/kavor.cfg"));
 }
 
-// A write cut short (here by the process's file size limit) is an error
-// too, and the file is protected again all the same.
-TEST_F(ConfigSave, AWriteCutShortIsAnErrorAndTheFileStaysProtected) {
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit low = saved;
-  low.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &low);
-  const int result = save_configuration();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(result, 0);
-  EXPECT_LT(host.read_file(kConfigName).size(), 156u);
+// A save whose write is cut short (here by the process's file size limit,
+// as a full disk would) is an error; the old file keeps its 156 bytes and
+// stays protected, no file is left beside it, and without an old file none
+// is made: never an empty or a cut kavor.cfg.
+TEST_F(ConfigSave, AWriteCutShortIsAnErrorAndTheOldFileStaysWholeAndProtected) {
+  const auto cut_short_save = [] {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved;
+    low.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &low);
+    const int result = save_configuration();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return result;
+  };
+  EXPECT_EQ(cut_short_save(), 0);
+  EXPECT_FALSE(dos::exists(kConfigName));
+
+  ASSERT_EQ(save_configuration(), 1);
+  const std::string before = host.read_file(kConfigName);
+  settings.crc_speed = 9;
+  EXPECT_EQ(cut_short_save(), 0);
+  EXPECT_EQ(host.read_file(kConfigName), before);
   EXPECT_TRUE(saved_read_only());
+  EXPECT_FALSE(dos::exists("kavor.cfg.new"));
 }
 
 TEST_F(ConfigSave, AFileThatCannotBeCreatedIsAnError) {
