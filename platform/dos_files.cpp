@@ -22,8 +22,7 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 // a link, as opening a typed name does; without it a link is seen as itself.
 // Only files and directories are DOS entries: FIFOs, sockets and devices are
 // not.
-bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st,
-                    bool follow) {
+bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st, bool follow) {
   if (path == nullptr || *path == '\0') return false;
   where = platform::resolve_dos_path(path);
   if (!where.ok) return false;
@@ -146,7 +145,7 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
   if (path == nullptr || *path == '\0' || count < 0) return false;
   const platform::ResolvedPath where = platform::resolve_dos_path(path);
   if (!where.ok || where.trailing_separator || where.name.empty()) return false;
-  struct stat old{};
+  struct stat old {};
   const bool had_file = ::lstat(where.host.c_str(), &old) == 0;
   if (had_file && !S_ISREG(old.st_mode)) return false;  // a link, a directory, a FIFO
   if (!had_file && errno != ENOENT) return false;
@@ -158,7 +157,7 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
   if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0)
     fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  struct stat made{};
+  struct stat made {};
   bool ok = ::fstat(fd, &made) == 0;
   // The old file's owner and mode go over to the new one where we may give
   // them; then the read-only attribute as asked.
@@ -172,8 +171,8 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
   ok = ::close(fd) == 0 && ok;
   // The name must still be ours (no other save came between).
   struct stat now;
-  const bool ours = ::lstat(fresh.c_str(), &now) == 0 && now.st_ino == made.st_ino &&
-                    now.st_dev == made.st_dev;
+  const bool ours =
+      ::lstat(fresh.c_str(), &now) == 0 && now.st_ino == made.st_ino && now.st_dev == made.st_dev;
   ok = ok && ours && ::rename(fresh.c_str(), where.host.c_str()) == 0;
   if (!ok && ours) ::unlink(fresh.c_str());
   return ok;

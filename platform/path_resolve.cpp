@@ -156,7 +156,7 @@ bool match_case_in_place(char* dos_path) {
     const std::string dir = join(base.parts, base.parts.size());
     if (!exists_as_given(dir == "/" ? "/" + name : dir + "/" + name)) {
       std::string match = match_in_directory(dir, name);
-      if (match.empty()) return false;  // the rest is taken as written
+      if (match.empty()) return false;    // the rest is taken as written
       match.copy(dos_path + at, length);  // the same length: only the case differs
       name = match;
     }

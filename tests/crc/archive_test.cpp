@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
@@ -236,6 +237,70 @@ TEST_F(ArchiveTest, RewriteIsRefusedWhereTheFieldIsNotSixColumns) {
   EXPECT_STREQ(record.path, "/B.EXE");
   std::fclose(archive);
   EXPECT_EQ(host.read_file("CRC.CHK"), before);
+}
+
+// The records as read, "path crc" each, and with `rewrite` a rewrite tried
+// after each one; `written` gets the index of each record whose field was
+// rewritten.
+std::vector<std::string> read_all(std::FILE* archive, bool rewrite, std::vector<int>* written) {
+  std::vector<std::string> seen;
+  ArchiveRecord record{};
+  while (archive_read_record(archive, &record)) {
+    seen.push_back(std::string(record.path) + " " + record.crc_text);
+    if (rewrite && archive_rewrite_crc(archive, 4321)) written->push_back(int(seen.size()) - 1);
+  }
+  return seen;
+}
+
+// A rewrite, done or refused, leaves the reader where reading alone would go
+// on: a damaged Archive (control bytes, bytes of 0x7F and more, fields of
+// another width) reads the same records with rewrites as without, and a
+// later read differs only in the fields rewritten.
+TEST_F(ArchiveTest, ARewriteLeavesTheReaderWhereReadingAloneWould) {
+  std::vector<std::string> archives = {
+      "\x05/A 1x\n\x01/B 1     \n"s,  // "\x01/B" is the second record's path
+      "\x05/A 1     \n\x7f/B 2     \n\xff/C 3 \n"s,
+      "\x05/A 1     \n\x01\x02 /B 2     \n"s,
+      "\x05/A 1  \t  \n/B 2     \n"s,
+      "\x05/A 1     \r\n/B 2     \n"s,
+      "\x05/A 1     \n\n/B 2     \n"s,
+      "\x05/A 1     \n/B 22222222\n/C 3     \n"s,
+      "\x05/A 1     x\n/B 2     \n"s,
+  };
+  std::mt19937 random(7);
+  const char alphabet[] = "      \t\n\n\r/AZ09:.\x01\x7f\xff";
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes(1, '\x05');
+    for (size_t i = 0, n = random() % 120; i < n; ++i)
+      bytes += alphabet[random() % (sizeof alphabet - 1)];
+    archives.push_back(bytes);
+  }
+  for (const std::string& bytes : archives) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    std::FILE* archive = open_with(bytes);
+    ASSERT_NE(archive, nullptr);
+    const std::vector<std::string> alone = read_all(archive, false, nullptr);
+    std::fclose(archive);
+
+    archive = open_with(bytes);
+    std::vector<int> written;
+    EXPECT_EQ(read_all(archive, true, &written), alone);
+    std::fclose(archive);
+
+    archive = archive_open("rb+", Report::kConsole);
+    std::vector<std::string> expected = alone;
+    for (int i : written) expected[i] = expected[i].substr(0, expected[i].rfind(' ')) + " 4321";
+    EXPECT_EQ(read_all(archive, false, nullptr), expected);
+    std::fclose(archive);
+    EXPECT_EQ(host.read_file("CRC.CHK").size(), bytes.size());
+  }
+  // The first Archive above: its first field is damaged, and the second
+  // record keeps the control byte that begins its path.
+  std::FILE* archive = open_with(archives[0]);
+  std::vector<int> written;
+  EXPECT_EQ(read_all(archive, true, &written), (std::vector<std::string>{"/A 1x", "\x01/B 1"}));
+  EXPECT_EQ(written, std::vector<int>{1});
+  std::fclose(archive);
 }
 
 TEST_F(ArchiveTest, FindTakesTheFirstMatchIgnoringCase) {

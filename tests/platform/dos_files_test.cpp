@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/testing/test_backend.h"
@@ -90,7 +91,7 @@ TEST_F(DosFiles, TypedNamesTakeTheCaseOfTheDisk) {
       {"/Data/a.txt", "/Data/a.txt"},                  // as written wins over A.TXT
       {"/data/a.txt", "/DATA/A.TXT"},                  // "DATA" < "Data"
       {"/Ab.txt", "/Ab.txt"},
-      {"/aB.TXT", "/AB.TXT"},  // "AB.TXT" < "Ab.txt" < "ab.txt"
+      {"/aB.TXT", "/AB.TXT"},                // "AB.TXT" < "Ab.txt" < "ab.txt"
       {"/TOOLS/New.Txt", "/Tools/New.Txt"},  // a new file keeps the name typed
       {"/NODIR/dos", "/NODIR/dos"},          // nothing matches past a miss
       {"/dos/util/../FORMAT.COM", "/Dos/Util/../Format.Com"},
@@ -345,6 +346,59 @@ TEST_F(DosFiles, RemoveDeletesFilesOnly) {
   EXPECT_FALSE(dos::remove_file("/LINK.EXE"));
   EXPECT_TRUE(std::filesystem::is_symlink(host.host("LINK.EXE")));
   EXPECT_EQ(host.read_file("T.EXE"), "t");
+}
+
+// The whole file is replaced at once by a new file renamed over it: the old
+// one's mode goes over, the read-only attribute as asked, and nothing stays
+// beside it. A stray file or link of the new file's name is taken away, never
+// followed.
+TEST_F(DosFiles, ReplaceFileWritesANewFileAndRenamesItOverTheOld) {
+  const std::string outside = host.write_file("OUTSIDE/victim.txt", "victim");
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool read_only;
+    mode_t mode;  // after the replace
+  } cases[] = {
+      {"no old file", [] {}, true, 0444},
+      {"a writable old file", [&] { ::chmod(host.write_file("F.CFG", "old").c_str(), 0640); },
+       false, 0640},
+      {"a read-only old file", [&] { ::chmod(host.write_file("F.CFG", "old").c_str(), 0444); },
+       true, 0444},
+      {"read-only asked of a writable file",
+       [&] { ::chmod(host.write_file("F.CFG", "old").c_str(), 0664); }, true, 0444},
+      {"a stray new file", [&] { host.write_file("F.CFG.new", "stray"); }, false, 0644},
+      {"a link of the new file's name",
+       [&] { ::symlink(outside.c_str(), host.host("F.CFG.new").c_str()); }, false, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const mode_t old_mask = ::umask(022);
+    c.before();
+    EXPECT_TRUE(dos::replace_file("/F.CFG", "new bytes", 9, c.read_only));
+    ::umask(old_mask);
+    EXPECT_EQ(host.read_file("F.CFG"), "new bytes");
+    EXPECT_EQ(mode_of(host.host("F.CFG")), c.mode);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(host.host("F.CFG.new"))));
+    EXPECT_EQ(host.read_file("OUTSIDE/victim.txt"), "victim");
+    ::chmod(host.host("F.CFG").c_str(), 0644);
+    ::unlink(host.host("F.CFG").c_str());
+  }
+}
+
+TEST_F(DosFiles, ReplaceFileRefusesALinkADirectoryAndAMissingDirectory) {
+  const std::string outside = host.write_file("OUTSIDE/victim.txt", "victim");
+  ASSERT_EQ(::symlink(outside.c_str(), host.host("LINK.CFG").c_str()), 0);
+  ASSERT_EQ(::symlink(host.host("OUTSIDE/none").c_str(), host.host("DANGLING.CFG").c_str()), 0);
+  host.make_dir("DIR.CFG");
+  for (const char* name :
+       {"/LINK.CFG", "/DANGLING.CFG", "/DIR.CFG", "/NODIR/X.CFG", "D:/X.CFG", "/DIR.CFG/", ""})
+    EXPECT_FALSE(dos::replace_file(name, "x", 1, true)) << name;
+  EXPECT_EQ(host.read_file("OUTSIDE/victim.txt"), "victim");
+  EXPECT_EQ(mode_of(outside), 0644u);
+  EXPECT_FALSE(std::filesystem::exists(host.host("OUTSIDE/none")));
+  EXPECT_TRUE(std::filesystem::is_symlink(host.host("LINK.CFG")));
+  EXPECT_FALSE(std::filesystem::exists(host.host("LINK.CFG.new")));
 }
 
 TEST_F(DosFiles, CurrentDriveAndDirectoryInRootedForm) {
