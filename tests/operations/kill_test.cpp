@@ -1,0 +1,274 @@
+// SIGKILL at random moments of a Write, of CRC updates and of configuration
+// saves, each in a child process, many times over. Whatever moment the kill
+// takes, the files are what the design leaves: the Archive a prefix of whole
+// records, each CRC field old or new, kavor.cfg the old or the new 156
+// bytes; and the next start reads them. KAVOR_KILL_TRIES sets the tries per
+// operation (default 150).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crc/archive.h"
+#include "crc/verify.h"
+#include "crc/write.h"
+#include "platform/dos_files.h"
+#include "platform/testing/test_backend.h"
+#include "settings/config.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "shell/program_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int tries() {
+  const char* text = std::getenv("KAVOR_KILL_TRIES");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n > 0 ? n : 150;
+}
+
+void fresh_program() {
+  reset_program_state();
+  set_default_settings();
+  main_Draw();
+}
+
+void set_text(char* setting, const char* text) {
+  std::memset(setting, ' ', kNameLength);
+  std::memcpy(setting, text, std::strlen(text));
+  setting[kNameLength] = '\0';
+}
+
+// Runs `work` in a child and kills it after `delay`; true when the kill
+// came before the child ended by itself.
+bool kill_during(const std::function<void()>& work, Clock::duration delay) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(20);
+    work();
+    ::_exit(0);  // no destructor of the parent's test drive runs here
+  }
+  std::this_thread::sleep_for(delay);
+  const bool killed = ::kill(child, SIGKILL) == 0;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+Clock::duration time_of(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return Clock::now() - start;
+}
+
+struct KillTest : ::testing::Test {
+  platform::TestBackend host;
+  std::mt19937 random{20261224};
+
+  void SetUp() override { fresh_program(); }
+
+  // A random moment within 1.2 times the operation's own time.
+  Clock::duration moment(Clock::duration whole) {
+    std::uniform_int_distribution<long> pick(0, static_cast<long>(whole.count() * 12 / 10));
+    return Clock::duration(pick(random));
+  }
+
+  // Every byte of every file depends on `base`: two trees of different bases
+  // differ in every sampled byte.
+  void make_tree(char base) {
+    for (int d = 0; d < 6; ++d)
+      for (int f = 0; f < 40; ++f)
+        host.write_file(
+            "TREE/D" + std::to_string(d) + "/F" + std::to_string(f) + ".EXE",
+            std::string(static_cast<size_t>(100 + 37 * f), static_cast<char>(base + d)));
+  }
+
+  // The records an Archive reader reads back, and whether any was damaged.
+  std::vector<std::string> read_back(bool* damaged) {
+    std::vector<std::string> records;
+    *damaged = false;
+    std::FILE* archive = archive_open_quiet("rb+");
+    if (archive == nullptr) {
+      *damaged = true;
+      return records;
+    }
+    ArchiveRecord record{};
+    for (;;) {
+      const bool more = archive_read_record(archive, &record);
+      if (record.damaged != 0) *damaged = true;
+      if (!more) break;
+      records.push_back(std::string(record.path) + " " + record.crc_text);
+    }
+    std::fclose(archive);
+    return records;
+  }
+};
+
+TEST_F(KillTest, AKilledWriteLeavesAPrefixOfWholeRecords) {
+  make_tree('a');
+  set_text(settings.source_path, "/TREE/");
+  const auto write_forever = [] {
+    for (;;) write_archive();
+  };
+  const auto write_once = [] { write_archive(); };
+  const Clock::duration whole = time_of(write_once);
+  write_archive();
+  const std::string full = host.read_file("CRC.CHK");
+  // Where a prefix may end: nothing yet, or after a whole record.
+  std::set<size_t> boundaries = {0};
+  for (size_t at = 1; at <= full.size(); at = full.find('\n', at) + 1) {
+    boundaries.insert(at);
+    if (full.find('\n', at) == std::string::npos) break;
+  }
+  int killed = 0, cut_short = 0;
+  for (int i = 0; i < tries(); ++i) {
+    killed += kill_during(write_forever, moment(whole)) ? 1 : 0;
+    const std::string left = host.read_file("CRC.CHK");
+    ASSERT_TRUE(boundaries.count(left.size()) && full.compare(0, left.size(), left) == 0)
+        << "try " << i << ": " << left.size() << " bytes";
+    if (left.size() < full.size()) ++cut_short;
+    bool damaged = false;
+    const std::vector<std::string> records = read_back(&damaged);
+    ASSERT_FALSE(damaged) << "try " << i;
+    fresh_program();
+    set_text(settings.source_path, "/TREE/");
+  }
+  EXPECT_GT(killed, tries() / 2);
+  std::printf("Write: %d tries, %d killed, %d Archives cut short, each a prefix of whole records\n",
+              tries(), killed, cut_short);
+}
+
+TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
+  make_tree('a');
+  set_text(settings.source_path, "/TREE/");
+  write_archive();
+  const std::string old_archive = host.read_file("CRC.CHK");
+  make_tree('m');  // every file changed: every record raises the alert
+  bool damaged = false;
+  const size_t records = read_back(&damaged).size();
+  const auto update_all = [records] {
+    fresh_program();
+    std::string keys;
+    for (size_t r = 0; r < records; ++r) keys += "xu";  // the poll's key, then U
+    // The keys go in after the fork, into the child's own keyboard.
+    static_cast<platform::TestBackend&>(platform::backend()).type_text(keys);
+    verify_archive();
+  };
+  const Clock::duration whole = time_of(update_all);
+  const std::string new_archive = host.read_file("CRC.CHK");
+  ASSERT_EQ(new_archive.size(), old_archive.size());
+  ASSERT_NE(new_archive, old_archive);
+
+  int killed = 0, mixed = 0;
+  for (int i = 0; i < tries(); ++i) {
+    host.write_file("CRC.CHK", old_archive);
+    make_tree('m');
+    // The child goes on updating: the files turn back to their old bytes
+    // and every field back to its old CRC, and so on, so that every kill
+    // falls in the middle of some update.
+    killed += kill_during(
+                  [&] {
+                    for (int pass = 0;; ++pass) {
+                      if (pass > 0) make_tree(pass % 2 == 0 ? 'm' : 'a');
+                      update_all();
+                    }
+                  },
+                  moment(whole) * 2)
+                  ? 1
+                  : 0;
+    const std::string left = host.read_file("CRC.CHK");
+    ASSERT_EQ(left.size(), old_archive.size()) << "try " << i;
+    // Line by line, each record is its old or its new form.
+    size_t at = 0;
+    int old_lines = 0, new_lines = 0;
+    while (at < left.size()) {
+      const size_t end = left.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string line = left.substr(at, end - at);
+      ASSERT_TRUE(line == old_archive.substr(at, end - at) ||
+                  line == new_archive.substr(at, end - at))
+          << "try " << i << ": " << line;
+      if (line != new_archive.substr(at, end - at)) ++old_lines;
+      if (line != old_archive.substr(at, end - at)) ++new_lines;
+      at = end + 1;
+    }
+    if (old_lines > 0 && new_lines > 0) ++mixed;
+    ASSERT_EQ(read_back(&damaged).size(), records);
+    ASSERT_FALSE(damaged);
+  }
+  EXPECT_GT(killed, tries() / 2);
+  std::printf(
+      "CRC update: %d tries, %d killed, %d Archives part old and part new, each field old "
+      "or new\n",
+      tries(), killed, mixed);
+}
+
+TEST_F(KillTest, AKilledSaveLeavesTheOldOrTheNewConfiguration) {
+  const auto use_settings = [](const char* source, int speed) {
+    set_default_settings();
+    set_text(settings.source_path, source);
+    settings.crc_speed = speed;
+  };
+  use_settings("/OLD/", 3);
+  ASSERT_EQ(save_configuration(), 1);
+  const std::string old_bytes = host.read_file(kConfigName);
+  use_settings("/NEW/ONE/", 7);
+  ASSERT_EQ(save_configuration(), 1);
+  const std::string one = host.read_file(kConfigName);
+  use_settings("/NEW/TWO/", 9);
+  ASSERT_EQ(save_configuration(), 1);
+  const std::string two = host.read_file(kConfigName);
+
+  const auto save_forever = [&use_settings] {
+    for (int n = 0;; ++n) {
+      use_settings(n % 2 == 0 ? "/NEW/ONE/" : "/NEW/TWO/", n % 2 == 0 ? 7 : 9);
+      save_configuration();
+    }
+  };
+  const auto save_once = [&use_settings] {
+    use_settings("/NEW/ONE/", 7);
+    save_configuration();
+  };
+  const Clock::duration whole = time_of(save_once);
+  int killed = 0, outcomes[2] = {0, 0};
+  for (int i = 0; i < tries(); ++i) {
+    use_settings("/OLD/", 3);
+    ASSERT_EQ(save_configuration(), 1);  // also over what a killed save left beside it
+    killed += kill_during(save_forever, moment(whole) * 3) ? 1 : 0;
+    const std::string left = host.read_file(kConfigName);
+    ASSERT_TRUE(left == old_bytes || left == one || left == two) << "try " << i;
+    ++outcomes[left == old_bytes ? 0 : 1];
+    ASSERT_EQ(host.read_file(kConfigName).size(), 156u);
+    ASSERT_EQ(dos::get_attributes(kConfigName) & dos::kReadOnly, dos::kReadOnly);
+    set_default_settings();
+    ASSERT_EQ(load_configuration(), ConfigLoad::kLoaded) << "try " << i;
+  }
+  EXPECT_GT(killed, tries() / 2);
+  std::printf(
+      "Configuration save: %d tries, %d killed, kavor.cfg whole every time (%d old, %d new)\n",
+      tries(), killed, outcomes[0], outcomes[1]);
+}
+
+}  // namespace
