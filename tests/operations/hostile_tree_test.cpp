@@ -24,14 +24,15 @@
 #include <vector>
 
 #include "crc/archive.h"
-#include "crc/lock.h"
-#include "crc/walk.h"
-#include "crc/write.h"
+#include "operations/lock.h"
+#include "operations/walk.h"
+#include "operations/write.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 

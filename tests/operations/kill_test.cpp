@@ -21,15 +21,16 @@
 #include <vector>
 
 #include "crc/archive.h"
-#include "crc/verify.h"
-#include "crc/write.h"
+#include "operations/verify.h"
+#include "operations/write.h"
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "settings/config.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 

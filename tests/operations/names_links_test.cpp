@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "crc/lock.h"
-#include "crc/verify.h"
-#include "crc/write.h"
+#include "operations/lock.h"
+#include "operations/verify.h"
+#include "operations/write.h"
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
@@ -21,7 +21,8 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
-#include "shell/program_state.h"
+#include "shell/shell_state.h"
+#include "tests/support/program_reset.h"
 
 namespace {
 
