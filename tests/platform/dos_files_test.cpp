@@ -401,6 +401,46 @@ TEST_F(DosFiles, ReplaceFileRefusesALinkADirectoryAndAMissingDirectory) {
   EXPECT_FALSE(std::filesystem::exists(host.host("LINK.CFG.new")));
 }
 
+// A name that is a link is read and updated through it, as asked; but no
+// mode change, delete, create or truncate goes through a link, soft or hard,
+// and the file it names keeps its bytes and its mode.
+TEST_F(DosFiles, LinksAreReadThroughButNeverChangedOrWrittenThrough) {
+  const std::string target = host.write_file("OUTSIDE/T.EXE", "target");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(target.c_str(), host.host("SOFT.EXE").c_str()), 0);
+  ASSERT_EQ(::link(target.c_str(), host.host("HARD.EXE").c_str()), 0);
+  struct Case {
+    const char* name;
+    bool soft;
+  } cases[] = {{"/SOFT.EXE", true}, {"/HARD.EXE", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(dos::exists(c.name));
+    EXPECT_EQ(dos::get_attributes(c.name), 0);  // the file it names: writable, not hidden
+    std::FILE* r = dos::open_stream(c.name, "rb");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(read_stream(r), "target");
+    std::fclose(r);
+    std::FILE* u = dos::open_stream(c.name, "rb+");
+    ASSERT_NE(u, nullptr);
+    std::fclose(u);
+    EXPECT_EQ(dos::open_stream(c.name, "wb"), nullptr);
+    EXPECT_EQ(dos::open_write(c.name), -1);
+    if (c.soft) {
+      EXPECT_FALSE(dos::replace_file(c.name, "x", 1, true));
+      EXPECT_FALSE(dos::set_attributes(c.name, dos::kReadOnly));
+      EXPECT_FALSE(dos::remove_file(c.name));
+    }
+    EXPECT_EQ(host.read_file("OUTSIDE/T.EXE"), "target");
+    EXPECT_EQ(mode_of(target), 0640u);
+  }
+  // A hard link is a name of its own: replacing it leaves the other name's
+  // file as it was.
+  EXPECT_TRUE(dos::replace_file("/HARD.EXE", "new", 3, false));
+  EXPECT_EQ(host.read_file("HARD.EXE"), "new");
+  EXPECT_EQ(host.read_file("OUTSIDE/T.EXE"), "target");
+}
+
 TEST_F(DosFiles, CurrentDriveAndDirectoryInRootedForm) {
   EXPECT_EQ(dos::current_drive(), 'C');
   EXPECT_EQ(dos::current_directory(), "/");
