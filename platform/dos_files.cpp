@@ -54,8 +54,9 @@ enum class Access { kRead, kUpdate, kCreate };
 
 // Opens a regular file only: a directory or a FIFO would fail or block later
 // in a CRC or an archive read. O_NONBLOCK keeps a FIFO from blocking here.
-// A file to be created or truncated is never reached through a link, soft
-// (O_NOFOLLOW) or hard (a second name of the same file elsewhere).
+// A file to be created or truncated is never reached through a symbolic
+// link (O_NOFOLLOW). A hard link is a name of the file itself, as on any
+// Linux program's write.
 int open_regular(const char* path, Access access) {
   if (path == nullptr || *path == '\0') return -1;
   platform::ResolvedPath where = platform::resolve_dos_path(path);
@@ -78,7 +79,6 @@ int open_regular(const char* path, Access access) {
   bool refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
   // DOS read-only: no writing or updating, whoever asks.
   if (!refused && access != Access::kRead && (st.st_mode & S_IWUSR) == 0) refused = true;
-  if (!refused && access == Access::kCreate && st.st_nlink > 1) refused = true;
   if (!refused && access == Access::kCreate && ::ftruncate(fd, 0) != 0) refused = true;
   // O_NONBLOCK stays set: it changes nothing for a regular file, and clearing
   // it would cost two calls for every file a Verify reads.

@@ -175,7 +175,7 @@ TEST_F(WalkTest, OnlyRegularFilesAndDirectoriesAreWalked) {
   // As `find -type f` and `-type d`: a link of any kind is passed over, and
   // without a line of its own.
   EXPECT_EQ(visited, (std::vector<std::string>{"/D/REAL.EXE"}));
-  for (const std::string& line : message_lines())
+  for (const std::string& line : picture::window_lines())
     EXPECT_EQ(line.find("LINK"), std::string::npos) << line;
 }
 
