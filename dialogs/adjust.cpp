@@ -98,12 +98,12 @@ void panel_up() {
   put_frame(19, kPanelTop, 1, 0xB4);
 }
 
-// The blanks between the separators are black, as the main screen has them,
-// so that the screen is given back cell for cell.
+// The junctions become the separators' tops again, with plain blanks
+// between them.
 void panel_down() {
   screen_ScrollDown(1, kPanelTop, kPanelLeft, kPanelBottom, kPanelRight, 0);
   put_frame(16, kPanelTop + 1, 1, glyph::kVertical);
-  screen_PutRun(17, kPanelTop + 1, 2, ' ', 0);
+  screen_PutRun(17, kPanelTop + 1, 2, ' ', attr(ATTR_PLAIN));
   put_frame(19, kPanelTop + 1, 1, glyph::kVertical);
 }
 

@@ -73,11 +73,21 @@ TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
 TEST_F(MainLoopTest, HelpAdjustAndExtLeftWithEscGiveBackTheScreenAsDrawn) {
   for (uint16_t code : kbd::keys("h H a A e E")) {
     SCOPED_TRACE(kbd::name(code));
+    main_Draw();
     picture::Snapshot drawn;
     host.type(key("Esc"));
     EXPECT_TRUE(run_button(code));
     EXPECT_EQ(host.keys_left(), 0u);
-    EXPECT_TRUE(picture::unchanged(drawn));
+    if (code == key("a") || code == key("A")) {
+      // Adjust puts plain blanks (grey on black) between the middle
+      // separators on row 8, where the main screen has black ones.
+      constexpr picture::Area kBetweenSeparators = {8, 17, 8, 18};
+      EXPECT_TRUE(picture::unchanged_outside(drawn, {kBetweenSeparators}));
+      EXPECT_EQ(picture::bytes(8, 17, 18), "  ");
+      EXPECT_EQ(picture::attr_values(8, 17, 18), picture::attr_run(2, 0x07));
+    } else {
+      EXPECT_TRUE(picture::unchanged(drawn));
+    }
   }
 }
 
