@@ -174,13 +174,17 @@ void kill_Flash() {
     pause_Short();
     p.cell(cell.col, cell.row, cell.ch, normal);
   }
+  // A terminal draws only when the program waits or pauses: without a short
+  // pause at each step of the bars they would never be seen.
   for (int i = 0; i <= 8; ++i) {
     p.cell(12 - i, 6, glyph::kFullBlock, attr(ATTR_FRAME));
     p.cell(23 + i, 6, glyph::kFullBlock, attr(ATTR_FRAME));
+    pause_Short();
   }
   for (int i = 9; i >= 0; --i) {
     p.cell(12 - i, 6, ' ', attr(ATTR_FRAME));
     p.cell(23 + i, 6, ' ', attr(ATTR_FRAME));
+    pause_Short();
   }
 }
 

@@ -189,19 +189,23 @@ TEST_F(ButtonsTest, KillAnimationEndsAsDrawnWithOnlyTheBarCellsBlanked) {
                              {5, 0, 7, 35}));
   // clang-format on
   EXPECT_TRUE(picture::unchanged_outside(drawn, {{6, 3, 6, 12}, {6, 23, 6, 32}}));
-  // One short pause for each cell of the outline, 18 in all.
-  EXPECT_EQ(host.pauses_ms - pauses_before, 18 * 15);
+  // One short pause for each cell of the outline, 18 in all, and one for
+  // each step of the bars, 9 out and 10 back.
+  EXPECT_EQ(host.pauses_ms - pauses_before, (18 + 9 + 10) * 15);
 }
 
-// At each short pause of the Kill animation: the attributes of the Kill box.
+// At each short pause of the Kill animation: the attributes of the Kill box,
+// and row 6 from column 3 to column 32, where the bars run.
 class KillFlashRecorder : public platform::TestBackend {
  public:
   void present(platform::PresentReason why) override {
     TestBackend::present(why);
-    if (why == platform::PresentReason::kPause)
-      box_at_pause.push_back(picture::dump({5, 14, 7, 21}));
+    if (why != platform::PresentReason::kPause) return;
+    box_at_pause.push_back(picture::dump({5, 14, 7, 21}));
+    bars_at_pause.push_back(picture::dump({6, 3, 6, 32}));
   }
   std::vector<std::vector<std::string>> box_at_pause;
+  std::vector<std::vector<std::string>> bars_at_pause;
 };
 
 TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
@@ -216,7 +220,7 @@ TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
   order.insert(order.end(), {{5, 21}, {6, 21}, {7, 21}});
   for (int col = 20; col >= 15; --col) order.push_back({7, col});
   order.insert(order.end(), {{7, 14}, {6, 14}});
-  ASSERT_EQ(host.box_at_pause.size(), order.size());
+  ASSERT_EQ(host.box_at_pause.size(), order.size() + 19);
   for (size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE(i);
     std::vector<std::string> want = {"┌──────┐", "gggggggg", "│ Kill │",
@@ -224,6 +228,33 @@ TEST(KillFlash, TheLightRunsOnceRoundTheBoxWhileTheLabelIsPressed) {
     want[2 * (order[i].first - 5) + 1][order[i].second - 14] = 'F';
     EXPECT_EQ(host.box_at_pause[i], want);
   }
+  // Then each step of the bars: out from the box to columns 4 and 31, and
+  // back in from columns 3 and 32, which are blanked too; the label stays
+  // pressed meanwhile.
+  const std::vector<std::vector<std::string>> bars = {
+      {"         █ │ Kill │ █         ", ".........FBLRRRRRRLBF........."},
+      {"        ██ │ Kill │ ██        ", "........FFBLRRRRRRLBFF........"},
+      {"       ███ │ Kill │ ███       ", ".......FFFBLRRRRRRLBFFF......."},
+      {"      ████ │ Kill │ ████      ", "......FFFFBLRRRRRRLBFFFF......"},
+      {"     █████ │ Kill │ █████     ", ".....FFFFFBLRRRRRRLBFFFFF....."},
+      {"    ██████ │ Kill │ ██████    ", "....FFFFFFBLRRRRRRLBFFFFFF...."},
+      {"   ███████ │ Kill │ ███████   ", "...FFFFFFFBLRRRRRRLBFFFFFFF..."},
+      {"  ████████ │ Kill │ ████████  ", "..FFFFFFFFBLRRRRRRLBFFFFFFFF.."},
+      {" █████████ │ Kill │ █████████ ", ".FFFFFFFFFBLRRRRRRLBFFFFFFFFF."},
+      {" █████████ │ Kill │ █████████ ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"  ████████ │ Kill │ ████████  ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"   ███████ │ Kill │ ███████   ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"    ██████ │ Kill │ ██████    ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"     █████ │ Kill │ █████     ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"      ████ │ Kill │ ████      ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"       ███ │ Kill │ ███       ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"        ██ │ Kill │ ██        ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"         █ │ Kill │ █         ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+      {"           │ Kill │           ", "FFFFFFFFFFBLRRRRRRLBFFFFFFFFFF"},
+  };
+  const std::vector<std::vector<std::string>> shown(host.bars_at_pause.begin() + 18,
+                                                    host.bars_at_pause.end());
+  EXPECT_EQ(shown, bars);
   EXPECT_EQ(picture::attrs(6, 14, 21), "LLLLLLLL");
   reset_program_state();
 }
