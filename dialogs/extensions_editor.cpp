@@ -154,6 +154,7 @@ void run_extensions_editor() {
   pause_Short();
   side_move(35, 36, glyph::kTopLeft, glyph::kBottomLeft);
   side_move(76, 75, glyph::kTopRight, glyph::kBottomRight);
+  pause_Short();
   title_draw();
   pause_Short();
   for (int i = 0; i < 3; ++i) {

@@ -95,15 +95,17 @@ TEST_F(ExtensionsEditor, TheGridOfBoxesStandsInTheShrunkenWindow) {
 TEST_F(ExtensionsEditor, EachStepOfTheDrawingIsShown) {
   host.type(kEsc);
   run_extensions_editor();
-  // Lid at row 9, lid at row 10, the sides and the title, two rows of boxes;
+  // Lid at row 9, lid at row 10, the sides, the title, two rows of boxes;
   // then the wait with the third row.
-  // Seen at the lid's left end and at column 36 of rows 12, 15 and 16.
+  // Seen at the lid's left end, at column 36 of rows 12, 15 and 16, and at
+  // the title's first cell.
   std::vector<std::string> steps;
   for (const auto& f : host.frames)
     steps.push_back(text(9, 35, 36, f.video) + text(12, 36, 36, f.video) +
-                    text(15, 36, 36, f.video) + text(16, 36, 36, f.video));
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{"{-   ", "     ", "  |||", "  [||", "  [[|", "  [[{"}));
+                    text(15, 36, 36, f.video) + text(16, 36, 36, f.video) +
+                    text(9, 43, 43, f.video));
+  EXPECT_EQ(steps, (std::vector<std::string>{"{-   -", "      ", "  ||| ", "  |||~", "  [||~",
+                                             "  [[|~", "  [[{~"}));
 }
 
 TEST_F(ExtensionsEditor, TheArrowsMoveAcrossTheGridAndStopAtItsEdges) {
