@@ -188,6 +188,7 @@ void run_adjust() {
   pause_Short();
   clear_row(kGaugeTop + 2);
   draw_band(kGaugeLeft, kRight);
+  pause_Short();
   quit_Button(false);
   kill_Button(false);
   lower_Button(1, kReleased);

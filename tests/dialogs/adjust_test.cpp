@@ -164,11 +164,22 @@ TEST_F(Adjust, EveryStepOfTheRiseAndTheSinkingIsShown) {
   for (const auto& frame : host.frames)
     steps.push_back({edge_row(frame.video), panel_up(frame.video)});
   const std::vector<std::pair<int, bool>> want = {
-      {21, false}, {20, false}, {20, true},  {19, true},  // rise, then the wait for the key
-      {19, true},  {19, true},                            // the two pauses of a digit
-      {20, true},  {20, false}, {21, false},              // sinking
+      {21, false}, {20, false}, {20, true},  {19, true},   // rise, then the wait for the key
+      {19, true},  {19, true},                             // the two pauses of a digit
+      {20, true},  {20, false}, {21, false}, {-1, false},  // sinking, to the band alone
   };
   EXPECT_EQ(steps, want);
+  // Sunk: rows 19 to 21 black from column 3 to 77, the band back on row 22,
+  // before the buttons are drawn again.
+  ASSERT_EQ(host.frames.size(), want.size());
+  const bios::VideoState& sunk = host.frames.back().video;
+  for (int row = 19; row <= 21; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(text(row, 3, 77, sunk), repeat(75, ' '));
+    EXPECT_EQ(attrs(row, 3, 77, sunk), repeat(75, '.'));
+  }
+  EXPECT_EQ(text(22, 3, 77, sunk), text(22, 3, 77, main_screen));
+  EXPECT_EQ(attrs(22, 3, 77, sunk), kEdgeAttrs);
 }
 
 TEST_F(Adjust, TheSpeedGoesToTheNextWriteAndAVerifiedArchiveBringsItsOwn) {
