@@ -10,16 +10,20 @@ namespace terminal {
 namespace {
 
 constexpr char kEscChar = '\x1b';
-// A sequence longer than this is garbage, not a key: drop it instead of
-// waiting for a final byte that never comes.
+// A sequence longer than this is garbage, not a key: its bytes are dropped
+// as they come, up to its final byte, instead of being held for one that may
+// never come.
 constexpr size_t kMaxSequence = 32;
 constexpr uint16_t kShiftTab = 0x0F00;
 
+using Overlong = KeyDecoder::Overlong;
+
 // What the bytes at the front of the input are.
 struct Parse {
-  enum Kind { kKey, kDrop, kMore } kind;
+  enum Kind { kKey, kDrop, kMore, kOverlong } kind;
   size_t length = 0;
   uint16_t key = 0;
+  Overlong rest = Overlong::kNone;  // kOverlong: where the sequence stands
 };
 
 Parse key(uint16_t code, size_t length) {
@@ -30,6 +34,12 @@ Parse drop(size_t length) {
 }
 Parse more() {
   return {Parse::kMore, 0, 0};
+}
+// Input that ends inside a sequence: more is needed, unless it is too long
+// already; then it is dropped, and the rest of it as it comes.
+Parse unfinished(size_t length, Overlong rest) {
+  if (length < kMaxSequence) return more();
+  return {Parse::kOverlong, length, 0, rest};
 }
 Parse key_or_drop(uint16_t code, size_t length) {
   return code ? key(code, length) : drop(length);
@@ -127,6 +137,11 @@ int first_number(std::string_view params) {
   return n;
 }
 
+// rxvt ends the shifted and control forms of the "ESC [ n ~" keys with these.
+bool is_tilde_final(char c) {
+  return c == '~' || c == '$' || c == '^' || c == '@';
+}
+
 Parse parse_csi(std::string_view in) {
   size_t i = 2;
   if (i == in.size()) return more();
@@ -137,18 +152,18 @@ Parse parse_csi(std::string_view in) {
     return is_final(c) ? drop(4) : drop(3);
   }
   while (i < in.size() && is_param(in[i])) ++i;
-  if (i == in.size()) return i >= kMaxSequence ? drop(i) : more();
+  if (i == in.size()) return unfinished(i, Overlong::kCsiParams);
   std::string_view params = in.substr(2, i - 2);
   bool private_form = !params.empty() && (params[0] < '0' || params[0] > ';');
   char c = in[i];
-  if (c == '~' || c == '$' || c == '^' || c == '@') {
-    if (private_form) return drop(i + 1);
+  if (is_tilde_final(c)) {
+    if (private_form || i >= kMaxSequence) return drop(i + 1);
     return key_or_drop(tilde_key(first_number(params)), i + 1);
   }
   while (i < in.size() && is_intermediate(in[i])) ++i;
-  if (i == in.size()) return i >= kMaxSequence ? drop(i) : more();
+  if (i == in.size()) return unfinished(i, Overlong::kCsiIntermediates);
   if (!is_final(in[i])) return drop(i);  // broken off by a control byte
-  if (private_form || i > 2 + params.size()) return drop(i + 1);
+  if (private_form || i > 2 + params.size() || i >= kMaxSequence) return drop(i + 1);
   // A key sends no number or 1 before its modifiers; anything else is a
   // reply (a cursor position report ends in "R" like F3).
   if (first_number(params) > 1) return drop(i + 1);
@@ -158,9 +173,10 @@ Parse parse_csi(std::string_view in) {
 Parse parse_ss3(std::string_view in) {
   size_t i = 2;
   while (i < in.size() && is_param(in[i])) ++i;  // some terminals put modifiers here
-  if (i == in.size()) return i >= kMaxSequence ? drop(i) : more();
+  if (i == in.size()) return unfinished(i, Overlong::kSs3Params);
   char c = in[i];
   if (!is_final(c)) return drop(i);
+  if (i >= kMaxSequence) return drop(i + 1);
   uint16_t code = letter_key(c);
   if (code == 0 || code == kShiftTab) code = keypad_key(c);
   return key_or_drop(code, i + 1);
@@ -226,16 +242,52 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_ms) {
 }
 
 void KeyDecoder::advance(int64_t now_ms) {
-  if (!pending_.empty() && now_ms - last_byte_ms_ >= kEscTimeoutMs) decode(true);
+  if (now_ms - last_byte_ms_ < kEscTimeoutMs) return;
+  overlong_ = Overlong::kNone;  // what comes after the pause is typed anew
+  if (!pending_.empty()) decode(true);
+}
+
+void KeyDecoder::take_lone_escape() {
+  if (pending_.size() != 1 || pending_[0] != kEscChar) return;
+  pending_.clear();
+  keys_.push_back(keys::kEsc);
+}
+
+// Passes over the rest of an overlong sequence from `start`, by the same
+// rules that end a sequence read whole: the parameters, then a final byte
+// of the "~" family, or the intermediates and a final byte. Any other byte
+// ends it and is read for itself.
+size_t KeyDecoder::skip_overlong(size_t start) {
+  while (overlong_ != Overlong::kNone && start < pending_.size()) {
+    const char c = pending_[start];
+    const bool params = overlong_ != Overlong::kCsiIntermediates;
+    if (params && is_param(c)) {
+      ++start;
+    } else if (overlong_ == Overlong::kCsiParams && is_tilde_final(c)) {
+      ++start;
+      overlong_ = Overlong::kNone;
+    } else if (overlong_ != Overlong::kSs3Params && is_intermediate(c)) {
+      ++start;
+      overlong_ = Overlong::kCsiIntermediates;
+    } else {
+      if (is_final(c)) ++start;
+      overlong_ = Overlong::kNone;
+    }
+  }
+  return start;
 }
 
 void KeyDecoder::decode(bool timed_out) {
-  size_t start = 0;
+  size_t start = skip_overlong(0);
   while (start < pending_.size()) {
     Parse p = parse(std::string_view(pending_).substr(start), timed_out);
     if (p.kind == Parse::kMore) break;
     if (p.kind == Parse::kKey) keys_.push_back(p.key);
     start += p.length;
+    if (p.kind == Parse::kOverlong) {
+      overlong_ = p.rest;
+      start = skip_overlong(start);
+    }
   }
   pending_.erase(0, start);
 }

@@ -13,6 +13,9 @@ namespace terminal {
 
 class KeyDecoder {
  public:
+  // Where in a sequence too long to be a key the input stands.
+  enum class Overlong { kNone, kCsiParams, kCsiIntermediates, kSs3Params };
+
   // A lone ESC is told from the start of a sequence by this pause: the bytes
   // of one sequence arrive together, a person cannot type that fast.
   static constexpr int kEscTimeoutMs = 50;
@@ -22,6 +25,12 @@ class KeyDecoder {
   // Lets time pass: input that is only the start of a sequence is taken as
   // typed once no byte has come for the time-out.
   void advance(int64_t now_ms);
+
+  // At a test for a waiting key: input that is nothing but an ESC has
+  // waited in the terminal's buffer and is the ESC key now, without the
+  // time-out. The bytes of a key's sequence are sent together, so an ESC
+  // that begins one has its other bytes beside it.
+  void take_lone_escape();
 
   bool has_key() const { return !keys_.empty(); }
   std::optional<uint16_t> peek() const;
@@ -33,9 +42,13 @@ class KeyDecoder {
 
  private:
   void decode(bool timed_out);
+  size_t skip_overlong(size_t start);
 
   std::string pending_;  // bytes not yet decoded: the prefix of a sequence
   int64_t last_byte_ms_ = 0;
+  // Inside a sequence too long to be a key: its bytes are dropped up to its
+  // final byte, however the reads cut it.
+  Overlong overlong_ = Overlong::kNone;
   std::deque<uint16_t> keys_;
 };
 

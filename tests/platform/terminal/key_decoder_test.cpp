@@ -271,11 +271,102 @@ TEST(KeyDecoder, AnyInputIsDecidedAfterTheTimeOut) {
   }
 }
 
+// A sequence too long for a key is not held back: what comes after it once
+// the time-out has passed is read as typed.
 TEST(KeyDecoder, OverlongSequenceIsDroppedNotWaitedFor) {
   KeyDecoder d;
   d.feed("\x1b[" + std::string(40, '1'), 0);
-  d.feed("a", 1);
+  EXPECT_EQ(d.wait_ms(0), -1);  // nothing is held
+  d.feed("a", KeyDecoder::kEscTimeoutMs);
   EXPECT_EQ(d.pop(), 0x1E61);
+  EXPECT_FALSE(d.has_key());
+}
+
+// A sequence too long for a key is dropped whole, up to its final byte, in
+// whatever pieces the terminal's reads bring it, by the rules that end one
+// read at once; a byte that is no part of a sequence ends it and counts for
+// itself.
+TEST(KeyDecoder, OverlongSequenceIsDroppedWholeHoweverTheReadsCutIt) {
+  struct Row {
+    const char* introducer;
+    const char* tail;  // after forty parameter bytes
+    std::vector<uint16_t> keys;
+  };
+  const std::vector<Row> table = {
+      {"\x1b[", "", {}},
+      {"\x1b[", "A", {}},
+      {"\x1b[", "~", {}},
+      {"\x1b[", "$q", {0x1071}},
+      {"\x1b[", ";2 !A", {}},
+      {"\x1b[", "Aq", {0x1071}},
+      {"\x1b[", "\r", {keys::kEnter}},
+      {"\x1b[", "\x1b[B", {keys::kDown}},
+      {"\x1bO", "A", {}},
+      {"\x1bO", "Aq", {0x1071}},
+      {"\x1bO", " A", {0x3920, 0x1E41}},
+      {"\x1bO", "\x1b[B", {keys::kDown}},
+  };
+  for (const Row& row : table) {
+    const std::string bytes = row.introducer + std::string(40, '1') + row.tail;
+    for (size_t chunk : {bytes.size(), size_t{16}, size_t{1}, size_t{31}, size_t{32}}) {
+      KeyDecoder d;
+      for (size_t at = 0; at < bytes.size(); at += chunk) d.feed(bytes.substr(at, chunk), 0);
+      d.advance(KeyDecoder::kEscTimeoutMs);
+      std::vector<uint16_t> got;
+      while (auto k = d.pop()) got.push_back(*k);
+      EXPECT_EQ(got, row.keys) << printable(bytes) << " in reads of " << chunk;
+    }
+  }
+}
+
+// 32 bytes are still a key, whole or byte by byte; 33 are dropped.
+TEST(KeyDecoder, TheLongestSequenceThatIsStillAKey) {
+  const struct {
+    std::string bytes;
+    std::vector<uint16_t> keys;
+  } table[] = {
+      {"\x1b[" + std::string(29, ';') + "A", {keys::kUp}},
+      {"\x1b[" + std::string(30, ';') + "A", {}},
+      {"\x1bO" + std::string(29, ';') + "B", {keys::kDown}},
+      {"\x1bO" + std::string(30, ';') + "B", {}},
+      {"\x1b[1" + std::string(28, ';') + "~", {keys::kHome}},
+      {"\x1b[1" + std::string(29, ';') + "~", {}},
+  };
+  for (const auto& row : table)
+    for (size_t chunk : {row.bytes.size(), size_t{1}}) {
+      KeyDecoder d;
+      for (size_t at = 0; at < row.bytes.size(); at += chunk)
+        d.feed(row.bytes.substr(at, chunk), 0);
+      std::vector<uint16_t> got;
+      while (auto k = d.pop()) got.push_back(*k);
+      EXPECT_EQ(got, row.keys) << row.bytes.size() << " bytes in reads of " << chunk;
+    }
+}
+
+// A test for a waiting key that finds nothing but an ESC in the input takes
+// it as the ESC key at once; the start of a longer sequence still waits for
+// the rest of it.
+TEST(KeyDecoder, EscWaitingAloneInTheBufferIsTakenAtATest) {
+  struct Row {
+    const char* first;  // the bytes waiting at the test
+    const char* later;  // the bytes that come after it
+    std::vector<uint16_t> keys;
+  };
+  const Row table[] = {
+      {"\x1b", "", {keys::kEsc}},          {"\x1b", "[A", {keys::kEsc, 0x1A5B, 0x1E41}},
+      {"a\x1b", "", {0x1E61, keys::kEsc}}, {"\x1b\x1b", "", {keys::kEsc, keys::kEsc}},
+      {"\x1b[A", "", {keys::kUp}},         {"\x1bx", "", {0x2D00}},
+      {"\x1b[", "A", {keys::kUp}},         {"\x1bO", "P", {keys::kF1}},
+  };
+  for (const Row& row : table) {
+    KeyDecoder d;
+    d.feed(row.first, 0);
+    d.take_lone_escape();
+    d.feed(row.later, 1);
+    std::vector<uint16_t> got;
+    while (auto k = d.pop()) got.push_back(*k);
+    EXPECT_EQ(got, row.keys) << printable(row.first) << " then " << printable(row.later);
+  }
 }
 
 }  // namespace
