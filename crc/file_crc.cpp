@@ -22,6 +22,7 @@
 
 #include "crc/crc_state.h"
 #include "platform/dos_files.h"
+#include "platform/long_work.h"
 #include "settings/settings.h"
 
 namespace {
@@ -233,6 +234,7 @@ bool sampled_crc(int handle, int speed, uint16_t* crc) {
       next -= got;  // the phase runs on into the next block
     }
     if (got < kBlockSize) break;  // a short read ends the file
+    platform::long_work_step();   // a large file: the screen and the keys keep up
   }
   *crc = stream.value();
   return true;

@@ -6,7 +6,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
-  auto host = terminal::make_terminal_backend();
+  auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
   platform::install(host.get());
   dos::exit_program(kavor_main(argc, argv));
 }

@@ -28,6 +28,10 @@ void uninstall(Backend* b) {
   if (g_backend == b) install(nullptr);
 }
 
+bool has_backend() {
+  return g_backend != nullptr;
+}
+
 Backend& backend() {
   if (g_backend == nullptr) {
     std::fputs("platform: no backend installed\n", stderr);

@@ -10,9 +10,10 @@
 
 namespace platform {
 
-// Why the screen is being drawn: waits, pauses and the end draw at once,
-// polls are throttled by the backend.
-enum class PresentReason { kWait, kPause, kPoll, kEnd };
+// Why the screen is being drawn: waits, pauses and the end draw at once;
+// polls, and the steps between blocks of one long piece of work (a large
+// file's CRC), are throttled by the backend.
+enum class PresentReason { kWait, kPause, kPoll, kWork, kEnd };
 
 class Backend {
  public:
@@ -70,5 +71,7 @@ void reset_state();
 // Takes `backend` out again if it is the one installed (a host that ends).
 void uninstall(Backend* backend);
 Backend& backend();
+// False before a host is installed (a benchmark of the CRC alone, say).
+bool has_backend();
 
 }  // namespace platform

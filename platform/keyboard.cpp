@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
+#include "platform/long_work.h"
 
 namespace bios {
 namespace {
@@ -8,6 +9,9 @@ namespace {
 struct KeyboardState {
   bool insert = false;
   int pending_scan = -1;  // second half of an extended key for getch_noecho
+  int polling_operations = 0;
+  bool escape_kept = false;     // ESC typed during long work, for the next poll
+  bool escape_offered = false;  // that poll saw it; the key read that follows takes it
 };
 KeyboardState g_keyboard;
 
@@ -24,11 +28,19 @@ void reset_keyboard() {
 
 uint16_t key_wait() {
   platform::backend().present(platform::PresentReason::kWait);
+  if (g_keyboard.escape_offered) {
+    g_keyboard.escape_offered = g_keyboard.escape_kept = false;
+    return keys::kEsc;
+  }
   return take(*platform::backend().next_key(true, true));
 }
 
 bool key_ready() {
   platform::backend().present(platform::PresentReason::kPoll);
+  if (g_keyboard.escape_kept) {
+    g_keyboard.escape_offered = true;
+    return true;
+  }
   return platform::backend().next_key(false, false).has_value();
 }
 
@@ -40,11 +52,35 @@ void set_insert(bool on) {
 }
 
 void key_flush() {
+  g_keyboard.escape_kept = g_keyboard.escape_offered = false;
   while (platform::backend().next_key(false, true)) {
   }
 }
 
 }  // namespace bios
+
+namespace platform {
+
+void long_work_step() {
+  if (!has_backend()) return;
+  backend().present(PresentReason::kWork);
+  auto& kb = bios::g_keyboard;
+  if (kb.polling_operations == 0) return;
+  while (auto key = backend().next_key(false, true))
+    if (bios::take(*key) == keys::kEsc) kb.escape_kept = true;
+}
+
+PollingOperation::PollingOperation() {
+  ++bios::g_keyboard.polling_operations;
+}
+
+PollingOperation::~PollingOperation() {
+  auto& kb = bios::g_keyboard;
+  if (kb.polling_operations > 0 && --kb.polling_operations == 0)
+    kb.escape_kept = kb.escape_offered = false;
+}
+
+}  // namespace platform
 
 namespace dos {
 

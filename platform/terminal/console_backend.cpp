@@ -14,7 +14,7 @@ namespace {
 // read one at a time from standard input.
 class ConsoleBackend final : public HostBackend {
  public:
-  ConsoleBackend() { tty::setup(); }
+  explicit ConsoleBackend(Descriptors fds) { tty::setup(fds.in, fds.out); }
   ~ConsoleBackend() override { tty::give_back(); }
 
   void present(platform::PresentReason) override {}
@@ -51,8 +51,8 @@ class ConsoleBackend final : public HostBackend {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_console_backend() {
-  return std::make_unique<ConsoleBackend>();
+std::unique_ptr<platform::Backend> make_console_backend(Descriptors fds) {
+  return std::make_unique<ConsoleBackend>(fds);
 }
 
 }  // namespace terminal

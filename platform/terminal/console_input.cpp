@@ -22,21 +22,21 @@ int64_t now_ms() {
 int read_byte(int timeout_ms) {
   for (;;) {
     if (timeout_ms >= 0) {
-      pollfd p{tty::kIn, POLLIN, 0};
+      pollfd p{tty::input(), POLLIN, 0};
       int ready = poll(&p, 1, timeout_ms);
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) return -2;
     }
     unsigned char b = 0;
-    ssize_t n = ::read(tty::kIn, &b, 1);
+    ssize_t n = ::read(tty::input(), &b, 1);
     if (n < 0 && errno == EINTR) continue;
     return n == 1 ? b : -1;
   }
 }
 
 ConsoleKey from_terminal() {
-  bool was_raw = tty::raw();
-  tty::enter_raw();
+  const std::optional<tty::Raw> before = tty::raw_form();
+  tty::enter_raw(tty::Raw::kConsole);
   KeyDecoder decoder;
   ConsoleKey key;
   int b = read_byte(-1);
@@ -52,7 +52,10 @@ ConsoleKey from_terminal() {
       break;
     }
   }
-  if (!was_raw) tty::leave_raw();
+  if (before)
+    tty::enter_raw(*before);
+  else
+    tty::leave_raw();
   if (b == -1 && !decoder.has_key()) {
     key.end = true;
     return key;
@@ -66,7 +69,7 @@ ConsoleKey from_terminal() {
 }  // namespace
 
 ConsoleKey read_console_key() {
-  if (tty::is_terminal(tty::kIn)) return from_terminal();
+  if (tty::is_terminal(tty::input())) return from_terminal();
   ConsoleKey key;
   int b = read_byte(-1);
   if (b < 0) {

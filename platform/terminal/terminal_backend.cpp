@@ -22,6 +22,10 @@ constexpr int64_t kPollFrameMs = 33;
 // How often a test for a waiting key looks at the terminal.
 constexpr int64_t kIdleCheckMs = 4;
 
+bool throttled(platform::PresentReason why) {
+  return why == platform::PresentReason::kPoll || why == platform::PresentReason::kWork;
+}
+
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -46,8 +50,8 @@ void give_back_at_exit();
 
 class TerminalBackend final : public HostBackend {
  public:
-  explicit TerminalBackend(int mode) : mode_(mode) {
-    tty::setup();
+  TerminalBackend(Descriptors fds, int mode) : mode_(mode) {
+    tty::setup(fds.in, fds.out);
     static bool registered = std::atexit(give_back_at_exit) == 0;
     (void)registered;
     g_active = this;
@@ -95,7 +99,7 @@ void TerminalBackend::present(platform::PresentReason why) {
     tty::enter_screen();
     screen_wanted_ = true;
     fit_to_window();
-  } else if (why == platform::PresentReason::kPoll && now_ms() - last_frame_ms_ < kPollFrameMs) {
+  } else if (throttled(why) && now_ms() - last_frame_ms_ < kPollFrameMs) {
     return;
   }
   draw();
@@ -103,7 +107,7 @@ void TerminalBackend::present(platform::PresentReason why) {
 
 void TerminalBackend::draw() {
   std::string bytes = renderer_.frame(bios::video());
-  if (!bytes.empty()) tty::write_all(tty::kOut, bytes);
+  if (!bytes.empty()) tty::write_all(tty::output(), bytes);
   last_frame_ms_ = now_ms();
 }
 
@@ -120,11 +124,11 @@ void TerminalBackend::fit_to_window() {
 void TerminalBackend::read_waiting_input() {
   char buf[256];
   while (!input_ended_) {
-    pollfd p{tty::kIn, POLLIN, 0};
+    pollfd p{tty::input(), POLLIN, 0};
     int ready = poll(&p, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    ssize_t n = ::read(tty::kIn, buf, sizeof buf);
+    ssize_t n = ::read(tty::input(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       input_ended_ = true;
@@ -138,7 +142,7 @@ void TerminalBackend::read_waiting_input() {
 }
 
 void TerminalBackend::wait_for_input(int timeout_ms) {
-  pollfd p[2] = {{tty::kIn, POLLIN, 0}, {tty::wake_fd(), POLLIN, 0}};
+  pollfd p[2] = {{tty::input(), POLLIN, 0}, {tty::wake_fd(), POLLIN, 0}};
   int ready = poll(p, tty::wake_fd() >= 0 ? 2 : 1, timeout_ms);
   if (ready > 0 && (p[1].revents & POLLIN)) tty::drain_wake_fd();
   if (tty::screen() && tty::take_repaint_request()) {
@@ -159,6 +163,9 @@ std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
   }
   for (;;) {
     read_waiting_input();
+    // A test for a key reads everything the terminal holds: an ESC alone
+    // there has waited, and waits no longer.
+    if (!wait) decoder_.take_lone_escape();
     if (decoder_.has_key()) return consume ? decoder_.pop() : decoder_.peek();
     if (!wait) return std::nullopt;
     // No key can come any more: rather than wait for ever, end as Quit does.
@@ -210,9 +217,9 @@ void give_back_at_exit() {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_terminal_backend() {
+std::unique_ptr<platform::Backend> make_terminal_backend(Descriptors fds) {
   return std::make_unique<TerminalBackend>(
-      startup_mode_for(std::getenv("NO_COLOR"), std::getenv("TERM")));
+      fds, startup_mode_for(std::getenv("NO_COLOR"), std::getenv("TERM")));
 }
 
 }  // namespace terminal

@@ -16,11 +16,14 @@ namespace {
 // Everything the signal handlers touch: plain values set before the
 // handlers are installed, and flags of sig_atomic_t.
 struct TtyState {
+  int in = 0;
+  int out = 1;
   bool set_up = false;
   bool have_saved = false;
   termios saved{};
-  termios raw_mode{};
-  volatile sig_atomic_t raw = 0;
+  termios raw_screen{};
+  termios raw_console{};
+  volatile sig_atomic_t raw = 0;  // 0 cooked, else 1 + the form of Raw
   volatile sig_atomic_t screen = 0;
   volatile sig_atomic_t repaint = 0;
   // The console text's last line has no line end yet, on a terminal.
@@ -45,10 +48,14 @@ constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                                  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 struct sigaction g_former[NSIG];
 
+const termios& raw_settings(sig_atomic_t raw) {
+  return raw == 1 + static_cast<int>(Raw::kScreen) ? g_tty.raw_screen : g_tty.raw_console;
+}
+
 // Only async-signal-safe calls from here to the handlers' end.
 void write_raw(const char* bytes, size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(kOut, bytes, size);
+    ssize_t n = ::write(g_tty.out, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;
@@ -62,7 +69,7 @@ void give_back_from_signal() {
     g_tty.screen = 0;
   }
   if (g_tty.raw) {
-    tcsetattr(kIn, TCSANOW, &g_tty.saved);
+    tcsetattr(g_tty.in, TCSANOW, &g_tty.saved);
     g_tty.raw = 0;
   }
 }
@@ -93,7 +100,7 @@ void on_fatal(int sig) {
 
 void on_stop(int) {
   int saved_errno = errno;
-  bool was_raw = g_tty.raw;
+  sig_atomic_t was_raw = g_tty.raw;
   bool was_screen = g_tty.screen;
   give_back_from_signal();
   struct sigaction stop {};
@@ -108,8 +115,8 @@ void on_stop(int) {
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until continued
   sigaction(SIGTSTP, &mine, nullptr);
   if (was_raw) {
-    tcsetattr(kIn, TCSANOW, &g_tty.raw_mode);
-    g_tty.raw = 1;
+    tcsetattr(g_tty.in, TCSANOW, &raw_settings(was_raw));
+    g_tty.raw = was_raw;
   }
   if (was_screen) {
     write_raw(kEnter, sizeof kEnter - 1);
@@ -126,7 +133,7 @@ void on_stop(int) {
 // stop handler has given the terminal back, and this changes nothing.
 void on_continue(int) {
   int saved_errno = errno;
-  if (g_tty.raw) tcsetattr(kIn, TCSANOW, &g_tty.raw_mode);
+  if (g_tty.raw) tcsetattr(g_tty.in, TCSANOW, &raw_settings(g_tty.raw));
   if (g_tty.screen) write_raw(kEnterFromSignal, sizeof kEnterFromSignal - 1);
   g_tty.repaint = 1;
   wake();
@@ -208,37 +215,52 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
+int input() {
+  return g_tty.in;
+}
+int output() {
+  return g_tty.out;
+}
+
 void write_console(std::string_view text) {
   if (text.empty()) return;
-  write_all(kOut, text);
-  g_tty.console_line_open = text.back() != '\n' && is_terminal(kOut);
+  write_all(g_tty.out, text);
+  g_tty.console_line_open = text.back() != '\n' && is_terminal(g_tty.out);
 }
 
 void end_console_line() {
-  if (g_tty.console_line_open) write_all(kOut, "\n");
+  if (g_tty.console_line_open) write_all(g_tty.out, "\n");
   g_tty.console_line_open = 0;
 }
 
 std::optional<Size> window_size() {
   winsize ws{};
-  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;
+  if (ioctl(g_tty.out, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+    return std::nullopt;
   return Size{ws.ws_row, ws.ws_col};
 }
 
 // The settings to return to are those the terminal has when a host is made
 // (and is not using it yet); the handlers are installed once per process.
-void setup() {
+void setup(int in, int out) {
   fill_closed_standard_descriptors();
   if (!g_tty.raw && !g_tty.screen) {
+    g_tty.in = in;
+    g_tty.out = out;
     g_tty.have_saved = false;
-    if (is_terminal(kIn) && tcgetattr(kIn, &g_tty.saved) == 0) {
+    if (is_terminal(in) && tcgetattr(in, &g_tty.saved) == 0) {
       termios t = g_tty.saved;
       t.c_iflag &=
           ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
       t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
       t.c_cc[VMIN] = 1;
       t.c_cc[VTIME] = 0;
-      g_tty.raw_mode = t;
+      g_tty.raw_console = t;
+      // Only the suspend character still signals: Ctrl+C and Ctrl+\ come
+      // in as their bytes.
+      t.c_cc[VINTR] = _POSIX_VDISABLE;
+      t.c_cc[VQUIT] = _POSIX_VDISABLE;
+      g_tty.raw_screen = t;
       g_tty.have_saved = true;
     }
   }
@@ -261,31 +283,37 @@ void setup() {
   std::atexit(give_back_at_exit);
 }
 
-void enter_raw() {
-  if (g_tty.raw || !g_tty.have_saved) return;
-  if (tcsetattr(kIn, TCSANOW, &g_tty.raw_mode) == 0) g_tty.raw = 1;
+void enter_raw(Raw form) {
+  const sig_atomic_t wanted = 1 + static_cast<int>(form);
+  if (g_tty.raw == wanted || !g_tty.have_saved) return;
+  if (tcsetattr(g_tty.in, TCSANOW, &raw_settings(wanted)) == 0) g_tty.raw = wanted;
 }
 
 void leave_raw() {
   if (!g_tty.raw) return;
   g_tty.raw = 0;
-  tcsetattr(kIn, TCSANOW, &g_tty.saved);
+  tcsetattr(g_tty.in, TCSANOW, &g_tty.saved);
 }
 
 bool raw() {
   return g_tty.raw != 0;
 }
 
+std::optional<Raw> raw_form() {
+  if (!g_tty.raw) return std::nullopt;
+  return static_cast<Raw>(g_tty.raw - 1);
+}
+
 void enter_screen() {
   if (g_tty.screen) return;
-  write_all(kOut, kEnter);
+  write_all(g_tty.out, kEnter);
   g_tty.screen = 1;
 }
 
 void leave_screen() {
   if (!g_tty.screen) return;
   g_tty.screen = 0;
-  write_all(kOut, kLeave);
+  write_all(g_tty.out, kLeave);
 }
 
 bool screen() {

@@ -1,6 +1,7 @@
 // The process's terminal: raw input, the alternate screen, and giving both
-// back on every way out, signals included. The terminal is standard input
-// (keys) and standard output (the screen).
+// back on every way out, signals included. The host names the descriptors
+// it reads keys from and draws on (standard input and output in the
+// programs, a pipe pair in tests).
 #pragma once
 
 #include <optional>
@@ -8,15 +9,16 @@
 
 namespace terminal::tty {
 
-constexpr int kIn = 0;
-constexpr int kOut = 1;
-
 bool is_terminal(int fd);
+
+// The descriptors given to setup().
+int input();
+int output();
 
 // Writes every byte, going on after interruptions and short writes.
 void write_all(int fd, std::string_view bytes);
 
-// The program's console text. Its messages begin with a line feed and end
+// The program's console text, to output(). Its messages begin with a line feed and end
 // without one, so the last line is remembered as open, and the process ends
 // on a fresh line on a terminal, where the shell's prompt will follow.
 void write_console(std::string_view text);
@@ -26,24 +28,31 @@ struct Size {
   int rows;
   int cols;
 };
-// The window size of standard output, when it is a terminal.
+// The window size of output(), when it is a terminal.
 std::optional<Size> window_size();
 
-// Saves the terminal's settings as they are now (the state every way out
-// returns to) and installs the signal handlers once per process. The fatal
+// Takes `in` for the keys and `out` for the screen, saves the terminal's
+// settings as they are now (the state every way out returns to) and
+// installs the signal handlers once per process. The fatal
 // signals (INT, TERM, HUP, QUIT, PIPE, the others that end a process, and the
 // crashes) give the terminal back and
 // then take their former action; a stop (Ctrl+Z) gives it back until the
 // process continues; a continue after any stop takes the terminal again and,
 // like a resize, asks for a repaint. A closed standard input,
 // output or error is opened on /dev/null first.
-void setup();
+void setup(int in, int out);
 
-// Keys byte by byte, without echo or line editing. Ctrl+C and Ctrl+Z still
-// send their signals. Does nothing when standard input is no terminal.
-void enter_raw();
+// Keys byte by byte, without echo or line editing. The full screen takes
+// Ctrl+C and Ctrl+\ as keys like any other: its keys are its own, and a
+// signal would cut an operation off half done. Ctrl+Z still suspends (the
+// screen comes back as it was). A console keystroke (KVF, "/f") keeps
+// Ctrl+C and Ctrl+\ as the signals a command-line program gives them. Does
+// nothing when input() is no terminal.
+enum class Raw { kScreen, kConsole };
+void enter_raw(Raw form = Raw::kScreen);
 void leave_raw();
 bool raw();
+std::optional<Raw> raw_form();  // none while cooked
 
 // The alternate screen. Leaving it also shows the cursor and resets the
 // colours.

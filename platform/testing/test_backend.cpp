@@ -53,6 +53,19 @@ void TestBackend::type_after_polls(int polls, uint16_t key) {
   delayed_key_ = key;
 }
 
+void TestBackend::type_after_work_steps(int steps, uint16_t key) {
+  steps_until_key_ = steps;
+  work_key_ = key;
+}
+
+void TestBackend::present(PresentReason why) {
+  ++presents;
+  if (why != PresentReason::kWork) return;
+  ++work_steps;
+  if (steps_until_key_ == 0) keys_.push_back(work_key_);
+  if (steps_until_key_ >= 0) --steps_until_key_;
+}
+
 std::optional<uint16_t> TestBackend::next_key(bool wait, bool consume) {
   if (!wait && keys_.empty() && polls_until_key_ >= 0) {
     if (polls_until_key_ == 0) {

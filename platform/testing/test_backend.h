@@ -33,6 +33,10 @@ class TestBackend : public Backend {
   // After this many more polls of key_ready(), `key` appears (ESC during a
   // walk, say). 0 means at the next poll.
   void type_after_polls(int polls, uint16_t key);
+  // After this many more steps of long work (platform::long_work_step, between
+  // the blocks of a large file's CRC), `key` is typed: a key pushed while
+  // that file is read. 0 means at the next step.
+  void type_after_work_steps(int steps, uint16_t key);
   size_t keys_left() const { return keys_.size(); }
 
   // --- what the program did ---
@@ -40,6 +44,7 @@ class TestBackend : public Backend {
   std::vector<std::string> printed;  // one entry per print()
   bool printer_fails = false;
   int presents = 0;
+  int work_steps = 0;  // presents between the blocks of long work
   int pauses_ms = 0;
   int suspends = 0;
 
@@ -57,7 +62,7 @@ class TestBackend : public Backend {
 
   // --- Backend ---
   std::string drive_root() const override { return root_; }
-  void present(PresentReason) override { ++presents; }
+  void present(PresentReason why) override;
   std::optional<uint16_t> next_key(bool wait, bool consume) override;
   int console_key() override;
   void console_write(std::string_view text) override { console += text; }
@@ -75,6 +80,8 @@ class TestBackend : public Backend {
   std::deque<uint8_t> console_bytes_;
   int polls_until_key_ = -1;
   uint16_t delayed_key_ = 0;
+  int steps_until_key_ = -1;
+  uint16_t work_key_ = 0;
 };
 
 struct KeyboardExhausted {};

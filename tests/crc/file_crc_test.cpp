@@ -196,4 +196,22 @@ TEST(SampledCrcReadErrorTest, AReadFailingPartWayFailsTheCrc) {
   ::munmap(region, 2 * kBlock);
 }
 
+// While a large file is read the screen keeps up and the keys are noted,
+// between its blocks; a small file is read without a step.
+TEST_F(FileCrcTest, ALargeFileLetsTheScreenAndKeysKeepUpBetweenItsBlocks) {
+  const struct {
+    size_t length;
+    bool steps;
+  } table[] = {{0, false}, {4096, false}, {(3u << 20) + 5, true}};
+  for (const auto& row : table) {
+    const int before = host.work_steps;
+    crc_of(std::string(row.length, 'k'), 1);
+    const int steps = host.work_steps - before;
+    if (row.steps)
+      EXPECT_GE(steps, 2) << row.length;
+    else
+      EXPECT_EQ(steps, 0) << row.length;
+  }
+}
+
 }  // namespace

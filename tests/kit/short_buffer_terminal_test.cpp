@@ -17,7 +17,7 @@ using pty::run_on_pty;
 
 TEST(ShortBufferStop, MessageShowsAfterTheScreenIsGivenBack) {
   PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     bios::poke(0, 0, 'K', 0x1E);  // the main screen is up when a dialog opens
     platform::backend().present(platform::PresentReason::kWait);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/long_work.h"
 #include "platform/testing/test_backend.h"
 
 namespace {
@@ -66,6 +67,56 @@ TEST_F(Keyboard, ConsoleKeyIsOneByteAndMinusOneAtTheEnd) {
   EXPECT_EQ(dos::console_key(), 'u');
   EXPECT_EQ(dos::console_key(), '\n');
   EXPECT_EQ(dos::console_key(), -1);
+}
+
+// Keys typed while a large file is read, during an operation that polls:
+// an ESC waits for the operation's next poll and no dialog opened before
+// it ever reads it; any other key is dropped as the poll drops it. Outside
+// such an operation the keys stay for whatever reads next.
+TEST_F(Keyboard, KeysTypedDuringLongWorkBelongToTheNextPoll) {
+  struct Row {
+    const char* what;
+    bool polling;
+    uint16_t typed;
+    bool poll_sees_esc;   // the next test for a key finds an ESC
+    uint16_t dialog_key;  // what a key read before that poll gets
+  };
+  const Row table[] = {
+      {"ESC in a walk", true, keys::kEsc, true, 0x1E61},
+      {"a letter in a walk", true, 0x1579, false, 0x1E61},
+      {"ESC in the Filter's check", false, keys::kEsc, false, keys::kEsc},
+      {"a letter outside", false, 0x1579, false, 0x1579},
+  };
+  for (const Row& row : table) {
+    platform::TestBackend fresh;
+    std::optional<platform::PollingOperation> operation;
+    if (row.polling) operation.emplace();
+    fresh.type_after_work_steps(1, row.typed);
+    for (int block = 0; block < 4; ++block) platform::long_work_step();
+    fresh.type(0x1E61);  // the answer a dialog gets before the next poll
+    EXPECT_EQ(bios::key_wait(), row.dialog_key) << row.what;
+    const bool ready = bios::key_ready();
+    EXPECT_EQ(ready && bios::key_wait() == keys::kEsc, row.poll_sees_esc) << row.what;
+    EXPECT_EQ(fresh.work_steps, 4) << row.what;
+  }
+}
+
+// An ESC kept for a poll is taken once, and forgotten when the operation
+// ends without another poll, so it never stops the next one.
+TEST_F(Keyboard, AKeptEscIsTakenOnceAndEndsWithItsOperation) {
+  {
+    platform::PollingOperation walk;
+    host.type_after_work_steps(0, keys::kEsc);
+    platform::long_work_step();
+    EXPECT_TRUE(bios::key_ready());
+    EXPECT_TRUE(bios::key_ready());
+    EXPECT_EQ(bios::key_wait(), keys::kEsc);
+    EXPECT_FALSE(bios::key_ready());
+    host.type_after_work_steps(0, keys::kEsc);
+    platform::long_work_step();
+  }
+  platform::PollingOperation next;
+  EXPECT_FALSE(bios::key_ready());
 }
 
 }  // namespace

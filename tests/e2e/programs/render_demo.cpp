@@ -44,7 +44,7 @@ void draw_pattern() {
 // "console": the console host reads one key and starts `cat`, which must get
 // the rest of a piped standard input.
 int console_mode() {
-  auto host = terminal::make_console_backend();
+  auto host = terminal::make_console_backend(terminal::kStandardStreams);
   platform::install(host.get());
   int key = platform::backend().console_key();
   char line[48];
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
   }
-  auto host = terminal::make_terminal_backend();
+  auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
   platform::install(host.get());
   platform::backend().console_write("render demo starting, mode ");
   platform::backend().console_write(bios::get_video_mode() == 7 ? "7\n" : "3\n");

@@ -36,7 +36,7 @@ TEST(StartupMode, TheTerminalBackendsModeIsReadableAfterInstall) {
   EnvGuard env({{"TERM", "xterm"}});
   for (const char* no_color : {"1", ""}) {
     env.set("NO_COLOR", no_color);
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     EXPECT_EQ(bios::get_video_mode(), *no_color ? 7 : 3);
     EXPECT_EQ(platform::backend().drive_root(), "/");

@@ -35,7 +35,7 @@ void expect_cooked(const PtyRun& run) {
 
 TEST(TerminalBackend, TheScreenComesUpWithTheFirstDrawingAndConsoleTextWaitsForItsEnd) {
   PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     platform::backend().console_write("before\n");
     platform::backend().present(platform::PresentReason::kWait);  // nothing drawn yet
@@ -60,7 +60,7 @@ TEST(TerminalBackend, TheScreenComesUpWithTheFirstDrawingAndConsoleTextWaitsForI
 
 TEST(TerminalBackend, PollsDrawAtMostAboutThirtyTimesASecond) {
   PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     for (int i = 0; i < 2000; ++i) {
       bios::poke(5, 5, static_cast<uint8_t>('a' + i % 26), 0x07);
@@ -78,7 +78,7 @@ TEST(TerminalBackend, PollsDrawAtMostAboutThirtyTimesASecond) {
 TEST(TerminalBackend, KeysAreDecodedFromTheTerminal) {
   PtyRun run = run_on_pty(
       [] {
-        auto host = terminal::make_terminal_backend();
+        auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
         platform::install(host.get());
         bios::poke(0, 0, '?', 0x07);
         uint16_t a = bios::key_wait();
@@ -97,7 +97,7 @@ TEST(TerminalBackend, KeysAreDecodedFromTheTerminal) {
 TEST(TerminalBackend, LoneEscAndTheTestForAWaitingKey) {
   PtyRun run = run_on_pty(
       [] {
-        auto host = terminal::make_terminal_backend();
+        auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
         platform::install(host.get());
         bios::poke(0, 0, '?', 0x07);
         int seen = 0;
@@ -118,7 +118,7 @@ TEST(TerminalBackend, LoneEscAndTheTestForAWaitingKey) {
 // dropped by a flush that follows at once.
 TEST(TerminalBackend, FlushDropsAKeyTypedJustAfterATest) {
   PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     bios::poke(0, 0, '?', 0x07);
     bool early = bios::key_ready();
@@ -133,7 +133,7 @@ TEST(TerminalBackend, FlushDropsAKeyTypedJustAfterATest) {
 
 TEST(TerminalBackend, SuspendGivesTheTerminalBackForAChildProgram) {
   PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     bios::poke(0, 0, 'S', 0x07);
     platform::backend().present(platform::PresentReason::kWait);
@@ -163,7 +163,7 @@ TEST(TerminalBackend, WithoutStandardInputAWaitForAKeyEnds) {
   if (pid == 0) {
     close(0);
     alarm(5);  // a wait that never ends fails the test
-    auto host = terminal::make_terminal_backend();
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
     platform::install(host.get());
     bios::key_wait();
     _exit(99);
@@ -179,8 +179,8 @@ TEST(TerminalBackend, WithoutStandardInputAWaitForAKeyEnds) {
 TEST(ConsoleText, APlainExitEndsOnAFreshLine) {
   for (bool screen_host : {false, true}) {
     PtyRun run = run_on_pty([screen_host] {
-      auto host =
-          screen_host ? terminal::make_terminal_backend() : terminal::make_console_backend();
+      auto host = screen_host ? terminal::make_terminal_backend(terminal::kStandardStreams)
+                              : terminal::make_console_backend(terminal::kStandardStreams);
       platform::install(host.get());
       platform::backend().console_write("\nlast message");
       std::exit(0);
@@ -193,7 +193,7 @@ TEST(ConsoleText, APlainExitEndsOnAFreshLine) {
 TEST(ConsoleBackend, ConsoleKeyReadsOneKeystrokeOnATerminal) {
   PtyRun run = run_on_pty(
       [] {
-        auto host = terminal::make_console_backend();
+        auto host = terminal::make_console_backend(terminal::kStandardStreams);
         platform::install(host.get());
         int first = platform::backend().console_key();
         int second = platform::backend().console_key();
