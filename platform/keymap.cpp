@@ -47,6 +47,8 @@ uint16_t from_char(uint8_t ch) {
   }
   if (ch >= 0x20 && ch <= 0x7E) return with_scan(kScan[ch - 0x20], ch);
   if (ch >= 1 && ch <= 26) return with_scan(kScan['a' + ch - 1 - 0x20], ch);
+  // Ctrl with \ ] 6 and -, on the keys that give 0x1C to 0x1F.
+  if (ch >= 0x1C && ch <= 0x1F) return with_scan(kScan["\\]^_"[ch - 0x1C] - 0x20], ch);
   return ch;  // scan code 0
 }
 

@@ -161,9 +161,9 @@ expect_cooked
   e2e_fail "the console text after Quit is not on lines of its own"
 e2e_stop
 
-# SIGTERM and SIGHUP while the main screen is up: the terminal back, the
-# signal's own end, and the shell's words after it on a fresh line.
-for sig in TERM HUP; do
+# SIGTERM, SIGHUP and SIGINT sent while the main screen is up: the terminal
+# back, the signal's own end, and the shell's words after it on a fresh line.
+for sig in TERM HUP INT; do
   E2E_SOCKET="kavor-e2e-$$-$sig"  # a server just killed may still hold its socket
   e2e_start "$work" env -u NO_COLOR "$BUILD_DIR/kavor"
   e2e_wait_for "To make a selection, push the first letter of a button."

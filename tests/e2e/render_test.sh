@@ -180,8 +180,9 @@ kill -0 "$(cat "$work/pid")" 2>/dev/null && e2e_fail "render_demo outlived its r
 expect_given_back noprompt
 e2e_stop
 
-# --- in an interactive shell: Ctrl+Z gives the terminal back until fg,
-# Ctrl+C ends the program, and the prompt is there again ---
+# --- in an interactive shell: Ctrl+Z gives the terminal back until fg;
+# Ctrl+C is a key of the full screen like any other (the demo ends on its
+# first key and names it), and the prompt is there again ---
 runs=$((runs + 1))
 E2E_SOCKET="kavor-e2e-$$-$runs"
 e2e_start "$work" "env HISTFILE= PS1='PROMPT\$ ' bash --norc --noprofile -i"
@@ -197,6 +198,7 @@ e2e_wait_for "Press a key"
 [ "$(pane '#{alternate_on}')" = 1 ] || e2e_fail "no screen after fg"
 expect_line 3 "║█▄▀▓«»║"
 e2e_keys C-c
+e2e_wait_for "render_demo: key 2E03"
 e2e_wait_for 'PROMPT$ fg'
 [ "$(pane '#{alternate_on}')" = 0 ] || e2e_fail "still in the alternate screen after Ctrl+C"
 [ "$(pane '#{cursor_flag}')" = 1 ] || e2e_fail "cursor hidden after Ctrl+C"

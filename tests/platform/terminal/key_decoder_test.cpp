@@ -72,6 +72,16 @@ TEST(KeyDecoder, CtrlLettersAreCharacters1To26WithTheLettersScanCode) {
   });
 }
 
+// Ctrl+\, Ctrl+], Ctrl+6 and Ctrl+- give the PC's codes for them.
+TEST(KeyDecoder, CtrlWithTheOtherKeysOfTheControlCodes) {
+  expect_table({
+      {"\x1c", {0x2B1C}},
+      {"\x1d", {0x1B1D}},
+      {"\x1e", {0x071E}},
+      {"\x1f", {0x0C1F}},
+  });
+}
+
 // Every letter, plain, with Ctrl and with Alt, against the scan codes of a US
 // PC keyboard. Ctrl+H, I, J and M are the bytes of Backspace, Tab and ENTER,
 // which a terminal sends alike.

@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -112,6 +114,98 @@ TEST(TerminalBackend, LoneEscAndTheTestForAWaitingKey) {
       "a\x1b");
   EXPECT_EQ(run.exit_code, 0);
   expect_cooked(run);
+}
+
+// A lone ESC that waited in the terminal's buffer is the ESC key at the
+// next test for a waiting key, without the sequence time-out; one that
+// begins a key's sequence is still that key.
+TEST(TerminalBackend, ATestForAKeyTakesALoneEscThatWaitedAtOnce) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
+    platform::install(host.get());
+    bios::poke(0, 0, '?', 0x07);
+    platform::backend().present(platform::PresentReason::kWait);
+    int wrong = 0;
+    for (const char* typed : {"\x1b", "\x1b[B"}) {
+      if (write(g_master, typed, strlen(typed)) != ssize_t(strlen(typed))) wrong |= 8;
+      usleep(20000);  // waiting in the buffer, well short of the time-out
+      const auto before = std::chrono::steady_clock::now();
+      if (!bios::key_ready()) wrong |= 1;
+      const uint16_t key = bios::key_wait();
+      if (key != (typed[1] ? keys::kDown : keys::kEsc)) wrong |= 2;
+      if (std::chrono::steady_clock::now() - before >= std::chrono::milliseconds(40)) wrong |= 4;
+    }
+    platform::backend().exit_program(wrong);
+  });
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// The full screen takes Ctrl+C and Ctrl+\ as keys: on its controlling
+// terminal they send no signal. A console keystroke (KVF) keeps Ctrl+C as
+// the signal that ends a command-line program, and that gives the terminal
+// back too.
+TEST(TerminalBackend, CtrlCAndCtrlBackslashAreKeysOfTheFullScreen) {
+  PtyRun run = run_on_pty(
+      [] {
+        setsid();  // the pseudo-terminal becomes the controlling terminal
+        ioctl(0, TIOCSCTTY, 0);
+        auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
+        platform::install(host.get());
+        bios::poke(0, 0, '?', 0x07);
+        const uint16_t c = bios::key_wait();
+        const uint16_t backslash = bios::key_wait();
+        const uint16_t z = bios::key_wait();
+        platform::backend().exit_program(c == 0x2E03 && backslash == 0x2B1C && z == 0x2C7A ? 0 : 1);
+      },
+      "\x03\x1cz");
+  EXPECT_EQ(run.exit_code, 0);
+  expect_cooked(run);
+
+  PtyRun console = run_on_pty(
+      [] {
+        setsid();
+        ioctl(0, TIOCSCTTY, 0);
+        auto host = terminal::make_console_backend(terminal::kStandardStreams);
+        platform::install(host.get());
+        platform::backend().console_key();
+        platform::backend().exit_program(0);
+      },
+      "\x03");
+  EXPECT_EQ(console.exit_code, -1);  // ended by SIGINT
+  expect_cooked(console);
+}
+
+// The host reads its keys from and draws on the descriptors it is given,
+// here the two ends of a pipe pair in this very process.
+TEST(TerminalBackend, KeysAndScreenOnTheDescriptorsTheCallerGives) {
+  int keys_pipe[2];
+  int screen_pipe[2];
+  ASSERT_EQ(pipe(keys_pipe), 0);
+  ASSERT_EQ(pipe(screen_pipe), 0);
+  {
+    auto host = terminal::make_terminal_backend({keys_pipe[0], screen_pipe[1]});
+    platform::install(host.get());
+    ASSERT_EQ(write(keys_pipe[1], "a\x1b[A\x1b", 6), 6);
+    bios::poke(2, 3, 'P', 0x1E);
+    EXPECT_EQ(bios::key_wait(), 0x1E61);
+    EXPECT_EQ(bios::key_wait(), keys::kUp);
+    EXPECT_TRUE(bios::key_ready());
+    EXPECT_EQ(bios::key_wait(), keys::kEsc);
+    EXPECT_FALSE(bios::key_ready());
+    platform::uninstall(host.get());
+  }
+  close(screen_pipe[1]);
+  std::string screen;
+  char buf[4096];
+  for (ssize_t n; (n = read(screen_pipe[0], buf, sizeof buf)) > 0;)
+    screen.append(buf, static_cast<size_t>(n));
+  close(screen_pipe[0]);
+  close(keys_pipe[0]);
+  close(keys_pipe[1]);
+  const size_t enter = screen.find("\x1b[?1049h");
+  ASSERT_NE(enter, std::string::npos);
+  EXPECT_NE(screen.find("\x1b[93;44mP", enter), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[?1049l", enter), std::string::npos);
 }
 
 // A key typed just after a test for a waiting key found none is still
