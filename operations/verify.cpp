@@ -7,6 +7,7 @@
 #include "operations/status_word.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
+#include "platform/long_work.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
 
@@ -57,6 +58,9 @@ void verify_archive() {
   std::FILE* archive = archive_open("rb+", Report::kScreen);
   if (archive == nullptr) return;
   ArchiveCloser closer{archive};
+  // An ESC typed while a large file is read stops Verify at the next
+  // record; the alert of a changed file shown before that never takes it.
+  platform::PollingOperation polling;
 
   ArchiveRecord record{};
   for (;;) {

@@ -9,6 +9,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/keyboard.h"
+#include "platform/long_work.h"
 #include "settings/settings.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
@@ -153,6 +154,8 @@ void walk_tree(char* path, const FileAction& action) {
   // return, the host's own, and taken exactly as they are.
   std::string host_start = start;
   dos::match_case(host_start.data());
+  // An ESC typed while a large file is read waits for the walk's next poll.
+  platform::PollingOperation polling;
   Walk walk{action};
   walk.directory(host_start);
 }

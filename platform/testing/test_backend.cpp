@@ -75,6 +75,10 @@ std::optional<uint16_t> TestBackend::next_key(bool wait, bool consume) {
       --polls_until_key_;
     }
   }
+  if (keys_.empty() && wait && !answers_.empty()) {
+    keys_.push_back(answers_.front());
+    answers_.pop_front();
+  }
   if (keys_.empty()) {
     if (wait) throw KeyboardExhausted{};
     return std::nullopt;

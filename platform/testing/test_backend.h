@@ -37,6 +37,9 @@ class TestBackend : public Backend {
   // the blocks of a large file's CRC), `key` is typed: a key pushed while
   // that file is read. 0 means at the next step.
   void type_after_work_steps(int steps, uint16_t key);
+  // Keys typed only once the program waits for a key: the user's answer to
+  // what the screen shows then. Tests for a waiting key never see them.
+  void answer(uint16_t key) { answers_.push_back(key); }
   size_t keys_left() const { return keys_.size(); }
 
   // --- what the program did ---
@@ -77,6 +80,7 @@ class TestBackend : public Backend {
   std::string root_;
   std::string old_cwd_;
   std::deque<uint16_t> keys_;
+  std::deque<uint16_t> answers_;
   std::deque<uint8_t> console_bytes_;
   int polls_until_key_ = -1;
   uint16_t delayed_key_ = 0;

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "crc/archive.h"
+#include "crc/file_crc.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
+#include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
@@ -123,6 +125,36 @@ TEST_F(Verify, EscBetweenRecordsStopsVerifyAsAborted) {
   EXPECT_EQ(run(), "  ! OK !  : \\A.COM");
   EXPECT_EQ(msg_window(), "  ! OK !  : \\A.COM|             * Aborted *");
   EXPECT_FALSE(shell_state::aborted);  // msg_End cleared it
+}
+
+// ESC pushed while a file of several blocks is read stops Verify at the next
+// record, whatever the record's outcome; the alert of a changed big file
+// still waits for its own answer, and a changed record after it is never
+// checked, so its alert never shows.
+TEST_F(Verify, EscPushedWhileALargeFileIsReadStopsAtTheNextRecord) {
+  host.write_file("BIG.COM", std::string((3u << 20) + 7, 'k'));
+  host.write_file("A.COM", kAB);
+  settings.crc_speed = 1;
+  uint16_t crc = 0;
+  ASSERT_TRUE(file_crc("/BIG.COM", &crc));
+  const std::string big_ok = "/BIG.COM " + (std::to_string(crc) + "     ").substr(0, 6) + "\n";
+  const struct {
+    std::string records;
+    bool alert;  // BIG.COM changed: its alert waits for the user's answer
+    std::string shown;
+  } table[] = {
+      {big_ok + "/A.COM 1     \n", false, "  ! OK !  : \\BIG.COM|             * Aborted *"},
+      {"/BIG.COM 1     \n/A.COM 1     \n", true, " >>>>>>>  : \\BIG.COM|             * Aborted *"},
+  };
+  for (const auto& row : table) {
+    archive(row.records);
+    host.type_after_work_steps(0, keys::kEsc);
+    if (row.alert) host.answer(0x2E63);  // "c" closes it
+    run();
+    EXPECT_EQ(msg_window(), row.shown) << row.records;
+    EXPECT_FALSE(bios::key_ready()) << "the ESC outlived its Verify: " << row.records;
+    EXPECT_THROW(bios::key_wait(), platform::KeyboardExhausted) << row.records;
+  }
 }
 
 TEST_F(Verify, OtherKeysBetweenRecordsAreDropped) {

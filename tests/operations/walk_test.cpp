@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crc/file_crc.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
@@ -220,6 +221,26 @@ TEST_F(WalkTest, EscapeInADeepLevelStopsEveryLevel) {
   // ESC is pushed while the first file is handled, whatever level it is on.
   walk("/A/", [&](const char*) { host.type(keys::kEsc); });
   EXPECT_EQ(visited.size(), 1u);
+  EXPECT_TRUE(shell_state::aborted);
+}
+
+// ESC pushed while an action reads a file of several blocks stops the walk
+// at its next poll, also when the action waits for a key in between (as the
+// alert of a found sample does): that wait gets the user's own answer.
+TEST_F(WalkTest, EscPushedWhileALargeFileIsReadStopsAtTheNextPoll) {
+  host.write_file("BIG.EXE", std::string((3u << 20) + 1, 'b'));
+  host.write_file("S/A.EXE", "a");
+  host.write_file("S/B.EXE", "b");
+  host.type_after_work_steps(0, keys::kEsc);
+  host.answer(0x2E63);
+  std::vector<uint16_t> answers;
+  walk("/", [&](const char* file) {
+    uint16_t crc = 0;
+    EXPECT_TRUE(file_crc(file, &crc));
+    answers.push_back(bios::key_wait());
+  });
+  EXPECT_EQ(visited, (std::vector<std::string>{"/BIG.EXE"}));
+  EXPECT_EQ(answers, (std::vector<uint16_t>{0x2E63}));
   EXPECT_TRUE(shell_state::aborted);
 }
 
