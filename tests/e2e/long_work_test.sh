@@ -33,14 +33,17 @@ sleep 0.3
 [[ $(e2e_capture -e) == "$before" ]] || e2e_fail "Ctrl+C or Ctrl+\\ changed the main screen"
 e2e_capture | grep -qF "[exit " && e2e_fail "Ctrl+C or Ctrl+\\ ended KAVOR"
 
-# Waits for TEXT; fails when END shows first (the work ended before TEXT
-# could be seen).
-wait_for_before() {
-  local text=$1 end=$2 i pane
+# key_then_wait_for KEY TEXT END: pushes KEY and waits for TEXT; fails when
+# the pane shows END without it once it has changed (the work ended before
+# TEXT could be seen). A work that ends as the one before it did times out.
+key_then_wait_for() {
+  local key=$1 text=$2 end=$3 i pane before
+  before=$(e2e_capture)
+  e2e_keys "$key"
   for ((i = 0; i < 1200; i++)); do
     pane=$(e2e_capture)
     [[ $pane == *"$text"* ]] && return 0
-    [[ $pane == *"$end"* ]] && e2e_fail "\"$end\" came before \"$text\""
+    [[ $pane != "$before" && $pane == *"$end"* ]] && e2e_fail "\"$end\" came before \"$text\""
     sleep 0.05
   done
   e2e_fail "timed out waiting for: $text"
@@ -53,8 +56,7 @@ size=$((256 << 20))
 for ((round = 0; ; round++)); do
   truncate -s "$size" "$big"
   start=$(date +%s%N)
-  e2e_keys w
-  wait_for_before "Analysing : $shown_big" "* End *"
+  key_then_wait_for w "Analysing : $shown_big" "* End *"
   e2e_keys C-c 'C-\'
   e2e_wait_for "* End *" 120 || e2e_fail "Write did not end"
   took=$((($(date +%s%N) - start) / 1000000))
@@ -69,8 +71,7 @@ done
 # --- Verify: ESC while the big file is read; the changed second record is
 # never checked, its alert never shows ---
 printf 'X' | dd of="$tree/S/A.COM" bs=1 seek=4 conv=notrunc status=none
-e2e_keys v
-wait_for_before "Verifying : $shown_big" "* End *"
+key_then_wait_for v "Verifying : $shown_big" "* End *"
 e2e_keys Escape
 for ((i = 0; i < 2400; i++)); do
   pane=$(e2e_capture)
@@ -84,8 +85,7 @@ sleep 0.3
 e2e_capture | grep -qF "A L E R T" && e2e_fail "an alert came up after Verify ended"
 
 # --- Write: ESC while the big file is read; its record is the last one ---
-e2e_keys w
-wait_for_before "Analysing : $shown_big" "* End *"
+key_then_wait_for w "Analysing : $shown_big" "* End *"
 e2e_keys Escape
 e2e_wait_for "* Aborted *" 120 || e2e_fail "Write did not end Aborted after ESC"
 e2e_capture | grep -qF "A.COM" && e2e_fail "Write went on after the big file"
