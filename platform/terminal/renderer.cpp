@@ -171,9 +171,13 @@ std::string Renderer::frame(const bios::VideoState& video) {
     bool mono = video.mode == 7;
     bool full = !valid_ || mono != mono_;
     mono_ = mono;
-    draw_cells(video, full, body);
+    const int rows_changed = draw_cells(video, full, body);
     valid_ = true;
     draw_cursor(video, body);
+    // A change within one row (a status word, a typed character, the
+    // cursor) shows as one step anyway; the bracket is for the frames that
+    // would show half drawn: a repaint, a scroll, a box.
+    if (!full && rows_changed <= 1) return body;
   }
   if (body.empty()) return "";
   std::string out;
@@ -219,7 +223,8 @@ Style Renderer::needed_style(const bios::Cell& cell) const {
   return s;
 }
 
-void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string& out) {
+int Renderer::draw_cells(const bios::VideoState& video, bool full, std::string& out) {
+  int rows_changed = 0;
   if (full) {
     out += kResetAndClear;
     style_ = Style{};
@@ -227,9 +232,11 @@ void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string&
   }
   const auto& glyph = glyphs();
   for (int r = 0; r < bios::kRows; ++r) {
+    bool row_changed = false;
     for (int c = 0; c < bios::kCols; ++c) {
       const bios::Cell& cell = video.cells[r][c];
       if (!full && cell == drawn_[r][c]) continue;
+      row_changed = true;
       move_to(r, c, video, out);
       Style s = needed_style(cell);
       if (!style_known_ || s != style_) {
@@ -241,7 +248,9 @@ void Renderer::draw_cells(const bios::VideoState& video, bool full, std::string&
       drawn_[r][c] = cell;
       ++cur_col_;
     }
+    rows_changed += row_changed ? 1 : 0;
   }
+  return rows_changed;
 }
 
 // True when the cells from..to of the row already show what the frame has,
@@ -260,6 +269,13 @@ bool Renderer::gap_unchanged(int row, int from, int to, const bios::VideoState& 
 
 void Renderer::move_to(int row, int col, const bios::VideoState& video, std::string& out) {
   if (cur_row_ == row && cur_col_ == col) return;
+  // The last column of the terminal was just written: the next character
+  // goes to the start of the next row by itself.
+  if (cur_row_ >= 0 && cur_col_ >= cols_ && row == cur_row_ + 1 && col == 0 && row < rows_) {
+    cur_row_ = row;
+    cur_col_ = 0;
+    return;
+  }
   std::string best = cur_row_ < 0 ? cursor_position(row, col)
                                   : shortest_move(cur_row_, std::min(cur_col_, cols_ - 1), row, col,
                                                   cur_col_ >= cols_);

@@ -42,14 +42,16 @@ class Renderer {
   // The next frame draws every cell (after entering the screen, say).
   void invalidate();
 
-  // The bytes of one frame, bracketed by the synchronized-update mode; empty
-  // when nothing on the screen changed. Mode 7 is drawn without colours.
+  // The bytes of one frame, empty when nothing on the screen changed; a
+  // frame that changes more than one row is bracketed by the
+  // synchronized-update mode. Mode 7 is drawn without colours.
   std::string frame(const bios::VideoState& video);
 
   bool too_small() const { return rows_ < bios::kRows || cols_ < bios::kCols; }
 
  private:
-  void draw_cells(const bios::VideoState& video, bool full, std::string& out);
+  // Returns the number of rows with a changed cell.
+  int draw_cells(const bios::VideoState& video, bool full, std::string& out);
   void draw_cursor(const bios::VideoState& video, std::string& out);
   void move_to(int row, int col, const bios::VideoState& video, std::string& out);
   Style needed_style(const bios::Cell& cell) const;

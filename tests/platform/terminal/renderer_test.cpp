@@ -81,12 +81,12 @@ TEST(Renderer, OneChangedCellIsAMoveAndTheCharacter) {
   bios::VideoState v = hidden_cursor_screen();
   r.frame(v);
   v.cells[5][10].ch = 'X';
-  EXPECT_EQ(r.frame(v), framed("\x1b[6;11HX"));
+  EXPECT_EQ(r.frame(v), "\x1b[6;11HX");
   v.cells[5][11] = {0xDB, 0x1E};  // the next cell, in yellow on blue: no move
-  EXPECT_EQ(r.frame(v), framed("\x1b[93;44m\xE2\x96\x88"));
+  EXPECT_EQ(r.frame(v), "\x1b[93;44m\xE2\x96\x88");
   v.cells[5][12] = {0xDB, 0x1E};
   v.cells[5][13] = {'!', 0x1E};
-  EXPECT_EQ(r.frame(v), framed("\xE2\x96\x88!"));  // same colours: no change sent
+  EXPECT_EQ(r.frame(v), "\xE2\x96\x88!");  // same colours: no change sent
 }
 
 TEST(Renderer, AnUnchangedCellBetweenTwoChangesIsWrittenAgainInsteadOfAMove) {
@@ -96,7 +96,7 @@ TEST(Renderer, AnUnchangedCellBetweenTwoChangesIsWrittenAgainInsteadOfAMove) {
   r.frame(v);
   v.cells[0][10].ch = 'X';
   v.cells[0][12].ch = 'Y';
-  EXPECT_EQ(r.frame(v), framed("\x1b[1;11HXaY"));
+  EXPECT_EQ(r.frame(v), "\x1b[1;11HXaY");
 }
 
 TEST(Renderer, CheapMovesBetweenRows) {
@@ -109,15 +109,53 @@ TEST(Renderer, CheapMovesBetweenRows) {
   EXPECT_EQ(r.frame(v), framed("\x1b[3HA\r\nB\x1b[71GC"));
 }
 
+// Only a frame that changes more than one row is bracketed by the
+// synchronized-update mode; a change within a row shows as one step anyway.
+TEST(Renderer, OnlyFramesOfSeveralRowsAreBracketed) {
+  const struct {
+    std::vector<std::pair<int, int>> cells;
+    bool bracketed;
+  } table[] = {
+      {{{4, 0}}, false},
+      {{{4, 0}, {4, 79}}, false},
+      {{{4, 79}, {5, 0}}, true},
+      {{{0, 0}, {24, 79}}, true},
+  };
+  for (const auto& row : table) {
+    Renderer r;
+    bios::VideoState v = hidden_cursor_screen();
+    r.frame(v);
+    for (auto [at_row, at_col] : row.cells) v.cells[at_row][at_col].ch = '#';
+    const std::string out = r.frame(v);
+    EXPECT_EQ(out.rfind(kBegin, 0) == 0, row.bracketed) << out;
+    EXPECT_EQ(out.size() >= 8 && out.substr(out.size() - 8) == kEnd, row.bracketed) << out;
+  }
+}
+
+// On a terminal exactly 80 columns wide a row drawn to its end goes on to
+// the next by itself; on a wider one the row is changed by a move.
+TEST(Renderer, AWholeRowRunsOnIntoTheNextOnlyWhereTheTerminalWraps) {
+  for (int cols : {80, 81}) {
+    Renderer r;
+    r.resize(25, cols);
+    bios::VideoState v = hidden_cursor_screen();
+    r.frame(v);
+    for (int c = 0; c < bios::kCols; ++c) v.cells[3][c].ch = 'a';
+    v.cells[4][0].ch = 'b';
+    const std::string moved = cols == 80 ? "" : "\r\n";
+    EXPECT_EQ(r.frame(v), framed("\x1b[4H" + std::string(80, 'a') + moved + "b")) << cols;
+  }
+}
+
 TEST(Renderer, ABlankKeepsTheForegroundInForce) {
   Renderer r;
   bios::VideoState v = hidden_cursor_screen();
   r.frame(v);
   const uint8_t attrs[] = {0x1E, 0x1E, 0x17, 0x1E, 0x9E};
   for (int c = 0; c < 5; ++c) v.cells[2][c] = {static_cast<uint8_t>("ab cd"[c]), attrs[c]};
-  EXPECT_EQ(r.frame(v), framed("\x1b[3H\x1b[93;44mab c\x1b[5md"));
+  EXPECT_EQ(r.frame(v), "\x1b[3H\x1b[93;44mab c\x1b[5md");
   v.cells[2][6] = {' ', 0x40};  // a blank of another background still changes it
-  EXPECT_EQ(r.frame(v), framed("\x1b[C\x1b[41m "));
+  EXPECT_EQ(r.frame(v), "\x1b[C\x1b[41m ");
 }
 
 TEST(Renderer, AttributesAsAnsiColoursAndBlink) {
@@ -187,11 +225,11 @@ TEST(Renderer, CursorFollowsTheShapeAndPosition) {
   v.cursor_row = 24;
   v.cursor_col = 79;
   // The last cell drawn was the bottom right one: the cursor waits to wrap.
-  EXPECT_EQ(r.frame(v), framed("\r\x1b[79C\x1b[?25h"));
+  EXPECT_EQ(r.frame(v), "\r\x1b[79C\x1b[?25h");
   v.cursor_col = 78;
-  EXPECT_EQ(r.frame(v), framed("\b"));
+  EXPECT_EQ(r.frame(v), "\b");
   v.cursor_start |= bios::kCursorHiddenBit;
-  EXPECT_EQ(r.frame(v), framed("\x1b[?25l"));
+  EXPECT_EQ(r.frame(v), "\x1b[?25l");
   v.cursor_start = bios::kCursorStart;
   v.cursor_row = 25;  // off the screen: the old trick to hide it
   EXPECT_EQ(r.frame(v), "");
