@@ -62,6 +62,8 @@ TEST_F(MainLoopTest, KillAndUnlistedKeysChangeNothing) {
   std::vector<uint16_t> codes = kbd::keys("k K Alt+V Alt+G Esc Enter F1 Up Space Alt+A");
   codes.push_back(key("q") & 0xFF);                          // q's character with no scan code
   codes.push_back((key("a") & 0xFF00) | (key("q") & 0xFF));  // and with another key's
+  // Ctrl+C, Ctrl+\ and Ctrl+Z, as the terminal gives them on a PC keyboard's keys.
+  for (uint16_t ctrl : {0x2E03, 0x2B1C, 0x2C1A}) codes.push_back(ctrl);
   for (uint16_t code : codes) {
     SCOPED_TRACE(kbd::name(code));
     EXPECT_FALSE(run_button(code));
