@@ -165,7 +165,7 @@ TEST(EditorKeys, SequencesGiveTheseTextsAndResults) {
        0},
       {"other codes are ignored",
        false,
-       {0x007F, 0x00FF, 0x0009, 0x1E00, 0x3B00, 0x2E03},
+       {0x007F, 0x00FF, 0x0009, 0x1E00, 0x3B00, 0x2E03, 0x2B1C, 0x2C1A},
        "",
        kEsc,
        "ABCDE",
