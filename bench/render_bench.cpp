@@ -189,6 +189,7 @@ void drain(int fd) {
 }
 
 struct Writes {
+  long first_calls = 0;  // the switch to the alternate screen and the first frame
   double per_frame = 0;
   long unchanged_calls = 0;
 };
@@ -206,10 +207,12 @@ Writes writes_per_frame() {
     platform::install(host.get());
     video_Setup();
     main_Draw();
+    long before = write_calls();
     host->present(platform::PresentReason::kWait);  // enters the screen, draws everything
+    result.first_calls = write_calls() - before;
     drain(screen[0]);
     constexpr int kFrames = 200;
-    long before = write_calls();
+    before = write_calls();
     for (int n = 0; n < kFrames; ++n) {
       bios::poke(12, 40, static_cast<uint8_t>('0' + n % 10), 0x1E);
       host->present(platform::PresentReason::kWait);
@@ -305,6 +308,8 @@ void print_goals() {
   const double cell = one_cell_change_bytes();
   goal("one-cell change (mean bytes of 1000 frames)", format("%.1f", cell), "<= 24", cell <= 24);
   const Writes writes = writes_per_frame();
+  goal("write calls to bring the screen up", format("%.0f", double(writes.first_calls)), "1",
+       writes.first_calls == 1);
   goal("write calls per frame (terminal on a pipe)", format("%.2f", writes.per_frame), "1",
        writes.per_frame == 1.0);
   goal("write calls for 200 frames with no change", format("%.0f", double(writes.unchanged_calls)),

@@ -96,12 +96,14 @@ void TerminalBackend::present(platform::PresentReason why) {
   if (!tty::screen()) {
     if (!screen_wanted_ && untouched(bios::video())) return;
     tty::enter_raw();
-    tty::enter_screen();
     screen_wanted_ = true;
     fit_to_window();
-  } else if (throttled(why) && now_ms() - last_frame_ms_ < kPollFrameMs) {
+    // The switch to the alternate screen and the first frame: one write.
+    tty::enter_screen(renderer_.frame(bios::video()));
+    last_frame_ms_ = now_ms();
     return;
   }
+  if (throttled(why) && now_ms() - last_frame_ms_ < kPollFrameMs) return;
   draw();
 }
 

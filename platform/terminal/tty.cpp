@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 namespace terminal::tty {
 namespace {
@@ -304,10 +305,13 @@ std::optional<Raw> raw_form() {
   return static_cast<Raw>(g_tty.raw - 1);
 }
 
-void enter_screen() {
+void enter_screen(std::string_view first_frame) {
   if (g_tty.screen) return;
-  write_all(g_tty.out, kEnter);
+  std::string bytes = kEnter;
+  bytes += first_frame;
+  // A signal during the write gives the screen back too.
   g_tty.screen = 1;
+  write_all(g_tty.out, bytes);
 }
 
 void leave_screen() {

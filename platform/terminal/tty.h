@@ -56,7 +56,8 @@ std::optional<Raw> raw_form();  // none while cooked
 
 // The alternate screen. Leaving it also shows the cursor and resets the
 // colours.
-void enter_screen();
+// Entering writes `first_frame` with the switch, in one write.
+void enter_screen(std::string_view first_frame = {});
 void leave_screen();
 bool screen();
 
