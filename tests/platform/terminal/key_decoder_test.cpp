@@ -329,6 +329,35 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWholeHoweverTheReadsCutIt) {
   }
 }
 
+// However the terminal's reads cut the same bytes, they give the same keys,
+// and never a key of code 0.
+TEST(KeyDecoder, ReadsCutAnywhereGiveTheSameKeys) {
+  const std::string alphabet =
+      std::string("\x1b\x1b[[O0159;;?~$^@ AHPZaj\r\x03\x1c\xc3\xa9\xe2\x96") + '\0' + "\xff";
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int n = static_cast<int>(rng() % 60); n > 0; --n) {
+      const char c = alphabet[rng() % alphabet.size()];
+      bytes.append(rng() % 8 == 0 ? 1 + rng() % 40 : 1, c);  // now and then a long run
+    }
+    auto keys_of = [&](bool cut) {
+      KeyDecoder d;
+      for (size_t at = 0, n = 0; at < bytes.size(); at += n) {
+        n = cut ? 1 + rng() % 20 : bytes.size();
+        d.feed(bytes.substr(at, n), 0);
+      }
+      d.advance(KeyDecoder::kEscTimeoutMs);
+      std::vector<uint16_t> keys;
+      while (auto k = d.pop()) keys.push_back(*k);
+      return keys;
+    };
+    const std::vector<uint16_t> whole = keys_of(false);
+    ASSERT_EQ(keys_of(true), whole) << printable(bytes);
+    for (uint16_t key : whole) ASSERT_NE(key, 0) << printable(bytes);
+  }
+}
+
 // 32 bytes are still a key, whole or byte by byte; 33 are dropped.
 TEST(KeyDecoder, TheLongestSequenceThatIsStillAKey) {
   const struct {
