@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/long_work.h"
 #include "platform/video.h"
 #include "tests/platform/terminal/pty_run.h"
 
@@ -60,21 +61,37 @@ TEST(TerminalBackend, TheScreenComesUpWithTheFirstDrawingAndConsoleTextWaitsForI
   expect_cooked(run);
 }
 
-TEST(TerminalBackend, PollsDrawAtMostAboutThirtyTimesASecond) {
-  PtyRun run = run_on_pty([] {
-    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
-    platform::install(host.get());
-    for (int i = 0; i < 2000; ++i) {
-      bios::poke(5, 5, static_cast<uint8_t>('a' + i % 26), 0x07);
-      bios::key_ready();
-    }
-    bios::poke(5, 5, '!', 0x07);
-    platform::backend().present(platform::PresentReason::kEnd);  // drawn at once
-    platform::backend().exit_program(0);
-  });
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_LT(count(run.output, "\x1b[?2026h"), 200u);
-  EXPECT_NE(run.output.find("!"), std::string::npos);
+// A test for a waiting key and a step of long work (between the blocks of a
+// large file) draw the screen at most about thirty times a second, but draw
+// it: a change shows while the work goes on. With nothing changed they
+// send nothing at all.
+TEST(TerminalBackend, PollsAndLongWorkDrawAtMostAboutThirtyTimesASecond) {
+  for (bool work : {false, true}) {
+    PtyRun run = run_on_pty([work] {
+      auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
+      platform::install(host.get());
+      auto step = [work] { work ? platform::long_work_step() : (void)bios::key_ready(); };
+      using clock = std::chrono::steady_clock;
+      int n = 0;
+      for (auto end = clock::now() + std::chrono::milliseconds(300); clock::now() < end;) {
+        ++n;
+        bios::poke(5, 5, static_cast<uint8_t>('a' + n % 26), 0x07);
+        bios::poke(6, 5, static_cast<uint8_t>('a' + n % 26), 0x07);  // two rows: bracketed
+        step();
+      }
+      platform::backend().present(platform::PresentReason::kEnd);
+      if (write(1, "<idle>", 6) != 6) platform::backend().exit_program(2);
+      for (auto end = clock::now() + std::chrono::milliseconds(100); clock::now() < end;) step();
+      platform::backend().exit_program(0);
+    });
+    EXPECT_EQ(run.exit_code, 0);
+    const size_t frames = count(run.output, "\x1b[?2026h");
+    EXPECT_GE(frames, 3u) << work;  // the first, some during the work, the end
+    EXPECT_LE(frames, 20u) << work;
+    const size_t idle = run.output.find("<idle>");
+    ASSERT_NE(idle, std::string::npos);
+    EXPECT_EQ(run.output.substr(idle + 6, 3), "\x1b[0") << work;  // the screen given back at once
+  }
 }
 
 TEST(TerminalBackend, KeysAreDecodedFromTheTerminal) {
