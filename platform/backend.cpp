@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/video.h"
 
@@ -12,10 +13,12 @@ void reset_keyboard();
 namespace platform {
 namespace {
 Backend* g_backend = nullptr;
-}
+std::thread::id g_program_thread;
+}  // namespace
 
 void install(Backend* b) {
   g_backend = b;
+  g_program_thread = std::this_thread::get_id();
   reset_state();
 }
 
@@ -30,6 +33,10 @@ void uninstall(Backend* b) {
 
 bool has_backend() {
   return g_backend != nullptr;
+}
+
+bool on_program_thread() {
+  return std::this_thread::get_id() == g_program_thread;
 }
 
 Backend& backend() {

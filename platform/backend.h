@@ -73,5 +73,8 @@ void uninstall(Backend* backend);
 Backend& backend();
 // False before a host is installed (a benchmark of the CRC alone, say).
 bool has_backend();
+// True on the thread that installed the host: the program's own, the one
+// that draws and reads keys.
+bool on_program_thread();
 
 }  // namespace platform

@@ -62,7 +62,9 @@ void key_flush() {
 namespace platform {
 
 void long_work_step() {
-  if (!has_backend()) return;
+  // A CRC taken on a worker thread leaves the screen and keys to the
+  // program's thread.
+  if (!has_backend() || !on_program_thread()) return;
   backend().present(PresentReason::kWork);
   auto& kb = bios::g_keyboard;
   if (kb.polling_operations == 0) return;

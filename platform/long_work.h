@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Between two blocks of one long piece of work, on the program's thread:
-// draws the screen at most at the poll rate (nothing when nothing changed).
+// Between two blocks of one long piece of work: draws the screen at most at
+// the poll rate (nothing when nothing changed). Only the program's thread
+// (the one that installed the host) draws; on any other it does nothing.
 // While a PollingOperation is open, the keys typed meanwhile are taken off
 // the keyboard for its next poll: an ESC is kept, any other key is dropped,
 // as that poll would drop it.

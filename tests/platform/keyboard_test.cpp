@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/long_work.h"
 #include "platform/testing/test_backend.h"
 
@@ -117,6 +119,22 @@ TEST_F(Keyboard, AKeptEscIsTakenOnceAndEndsWithItsOperation) {
   }
   platform::PollingOperation next;
   EXPECT_FALSE(bios::key_ready());
+}
+
+// Long work on another thread (a CRC taken ahead by a worker) leaves the
+// screen and the keys alone: only the program's thread draws and reads them.
+TEST_F(Keyboard, LongWorkOnAnotherThreadDrawsNothingAndTakesNoKey) {
+  platform::PollingOperation walk;
+  host.type(keys::kEsc);
+  const int before = host.presents;
+  std::thread worker([] { platform::long_work_step(); });
+  worker.join();
+  EXPECT_EQ(host.presents, before);
+  EXPECT_EQ(host.keys_left(), 1u);
+  platform::long_work_step();
+  EXPECT_EQ(host.presents, before + 1);
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_TRUE(bios::key_ready());
 }
 
 }  // namespace
