@@ -84,9 +84,12 @@ std::string name(uint16_t code) {
   if (ch != 0 && printable(ch) == code) return std::string(1, ch);
   if (ch == 0) {
     for (char letter = 'a'; letter <= 'z'; ++letter)
-      if ((printable(letter) & 0xFF00) == code)
-        return std::string("Alt+") + static_cast<char>(std::toupper(letter));
-    if (code >= 0x3B00 && code <= 0x4400) return "F" + std::to_string((code >> 8) - 0x3A);
+      if ((printable(letter) & 0xFF00) == code) {
+        std::string alt = "Alt+";
+        alt += static_cast<char>(std::toupper(letter));
+        return alt;
+      }
+    if (code >= 0x3B00 && code <= 0x4400) return 'F' + std::to_string((code >> 8) - 0x3A);
   }
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04X", code);

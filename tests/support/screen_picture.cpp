@@ -131,8 +131,8 @@ std::vector<std::string> combine(const std::vector<std::string>& text_rows,
     size_t col = 0;
     while (col < w.size() && col < g.size() && w[col] == g[col]) ++col;
     const int screen_col = area.left + static_cast<int>(col);
-    report += "\n" + std::string(attributes ? "attributes" : "text") + " of " +
-              where(row, screen_col) + " differ";
+    report += attributes ? "\nattributes of " : "\ntext of ";
+    report += where(row, screen_col) + " differ";
     if (w.size() != g.size())
       report += " (the picture's row has " + std::to_string(w.size()) + " cells, not " +
                 std::to_string(g.size()) + ")";
