@@ -1,0 +1,96 @@
+// The fast search engine. It gives the step-by-step engine's answer, which
+// comes down to: find the first occurrence of the first chunk (the sample's
+// first 255 bytes); if the whole sample stands there, 1; otherwise look
+// again from right behind that first chunk; 0 at the end of the file.
+// Here the file comes in large page-aligned reads, the first chunk is found
+// with the vector prefilter, and the rest of the sample is compared at once.
+#include "samples/sample_search.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "samples/chunk_finder.h"
+
+namespace {
+
+constexpr long kChunk = 255;
+// Samples up to this length are held whole; longer ones (extraction writes
+// at most 1024 bytes) are searched step by step.
+constexpr long kLongestHeld = 64 * 1024;
+constexpr long kReadSize = 256 * 1024;  // stays in the second-level cache
+
+// The bytes kept from one block (at most a sample's length) stand right
+// before the read area, so that every read goes to the same aligned place.
+alignas(4096) uint8_t file_bytes[kLongestHeld + kReadSize];
+uint8_t* const read_area = file_bytes + kLongestHeld;
+uint8_t sample_bytes[kLongestHeld + 1];
+
+long read_size = kReadSize;
+
+// The whole sample, complemented; its length, or -1 when a read fails.
+long load_sample(int sample) {
+  long total = 0;
+  while (total <= kLongestHeld) {
+    const long wanted = kLongestHeld + 1 - total;
+    const long got = dos::read(sample, sample_bytes + total, wanted);
+    if (got < 0) return -1;
+    total += got;
+    if (got < wanted) break;  // a short read ends the file
+  }
+  for (long i = 0; i < total && i <= kLongestHeld; ++i)
+    sample_bytes[i] = static_cast<uint8_t>(~sample_bytes[i]);
+  return total;
+}
+
+}  // namespace
+
+void sample_search_block_size(long bytes) {
+  read_size = (bytes <= 0 || bytes > kReadSize) ? kReadSize : bytes;
+}
+
+int sample_search(int file, int sample) {
+  const long total = load_sample(sample);
+  if (total < 0) return -1;
+  // An empty sample has no chunk to look for: nothing of the file is read.
+  if (total == 0) return 0;
+  if (total > kLongestHeld) {
+    dos::seek(sample, 0, SEEK_SET);
+    return sample_search_stepwise(file, sample);
+  }
+  const long first = total < kChunk ? total : kChunk;
+  const ChunkFinder finder(sample_bytes, first);
+
+  long kept = 0;  // bytes carried before read_area
+  for (;;) {
+    const long got = dos::read(file, read_area, read_size);
+    if (got < 0) return -1;
+    const bool last_block = got < read_size;  // a short read ends the file
+    const long begin = kLongestHeld - kept;
+    const long end = kLongestHeld + got;
+    long from = begin;
+    long keep_from = -1;
+    for (;;) {
+      const long at = finder.find(file_bytes, from, end);
+      if (at < 0) break;
+      if (at + total > end) {
+        // The sample runs on past the bytes read: the candidate waits for
+        // the next block, unless the file has none.
+        if (last_block) return 0;
+        keep_from = at;
+        break;
+      }
+      if (std::memcmp(file_bytes + at + first, sample_bytes + first,
+                      static_cast<size_t>(total - first)) == 0)
+        return 1;
+      from = at + first;  // as the stored samples' engine resumes
+    }
+    if (last_block) return 0;
+    // Without a waiting candidate, the last first-chunk length less one
+    // bytes go on, so that an occurrence across the edge is found; never
+    // bytes before the point the search has reached.
+    if (keep_from < 0) keep_from = end - (first - 1) > from ? end - (first - 1) : from;
+    kept = end - keep_from;
+    std::memmove(read_area - kept, file_bytes + keep_from, static_cast<size_t>(kept));
+  }
+}

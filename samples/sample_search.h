@@ -1,0 +1,32 @@
+// The sample search engine: does a virus sample occur in a file?
+//
+// A sample file holds one sample and nothing else, every byte stored
+// complemented (255 minus its value); the engine complements while it reads.
+// Both engines take two raw handles open for reading, the file and the
+// sample, in this order. The sample must stand at its first byte; the file
+// is searched from its current position. Neither opens nor closes anything.
+//
+// Results: 1 the whole sample occurs in the file, 0 it does not, -1 a read of
+// either file failed. A sample of 0 bytes finds nothing and reads no byte of
+// the file.
+#pragma once
+
+// The engine of the stored samples' answers, step by step: the first chunk
+// of 255 sample bytes is found with a skip table in blocks of 2048 bytes
+// carrying their last bytes over; the later chunks are compared in place
+// behind it. When a later chunk fails, the search goes on right behind the
+// matched first chunk, so an occurrence that begins within the next 254
+// bytes is not looked for. Counts and moves are wide: any sample length works.
+// Positions left behind: after 1 the sample stands at its end and the file
+// behind the last bytes read; after 0 the file stands at its end and the
+// sample behind its first chunk.
+int sample_search_stepwise(int file, int sample);
+
+// The same answer for every file and sample, found in large aligned blocks
+// with a vector prefilter. Track's engine. After it, the file and the sample
+// stand wherever the reads left them: callers reposition both.
+int sample_search(int file, int sample);
+
+// Tests: the size of the fast engine's file reads (0 for the normal size),
+// so that small files cross many block edges.
+void sample_search_block_size(long bytes);
