@@ -8,6 +8,8 @@
 #include "kavor/startup.h"
 #include "operations/filter_button.h"
 #include "operations/lock.h"
+#include "operations/sample_extract.h"
+#include "operations/track.h"
 #include "operations/verify.h"
 #include "operations/write.h"
 #include "platform/keyboard.h"
@@ -27,15 +29,6 @@ void verify_row() {
   msg_End();
   hint_Default();
   panel_Button(3, kReleased);
-}
-
-// Sample and Track show their buttons as the table says; their operations
-// (sample_extract, track) are called here once they exist. Until then the
-// message window says so, rather than let the key seem lost.
-void say_not_built(const char* operation) {
-  msg_Print("\n");
-  msg_Print(operation);
-  msg_Print(" is not built yet.");
 }
 
 void help_row() {
@@ -69,13 +62,13 @@ void extensions_row() {
 
 void sample_row() {
   upper_Button(1, kPressed);
-  say_not_built("Sample");
+  sample_extract();
   upper_Button(1, kReleased);
 }
 
 void track_row() {
   upper_Button(2, kPressed);
-  say_not_built("Track");
+  track();
   upper_Button(2, kReleased);
 }
 

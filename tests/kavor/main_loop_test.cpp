@@ -93,24 +93,6 @@ TEST_F(MainLoopTest, HelpAdjustAndExtLeftWithEscGiveBackTheScreenAsDrawn) {
   }
 }
 
-TEST_F(MainLoopTest, RowsWithoutTheirOperationsSaySoAndGiveBackTheScreenAsDrawn) {
-  // Sample and Track: pressed, then released again with the default hint;
-  // the message window says the operation is not built.
-  const struct {
-    const char* key;
-    const char* line;
-  } rows[] = {{"s", "Sample is not built yet."}, {"t", "Track is not built yet."}};
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.line);
-    msg_Clear();
-    picture::Snapshot drawn;
-    run_button(key(r.key));
-    const std::string line = r.line;
-    EXPECT_EQ(picture::text(10, 36, 75), " " + line + std::string(39 - line.size(), ' '));
-    EXPECT_TRUE(picture::unchanged_outside(drawn, {kWindow}));
-  }
-}
-
 // What the screen showed each time it was drawn during a pause or a poll of
 // the keyboard, that is while an operation ran.
 class ShownWhileRunning : public platform::TestBackend {

@@ -1,0 +1,83 @@
+// Track: the chosen sample searched for in every program file of the
+// Source Path, each file getting its verdict or the sample-found alert.
+#include "operations/track.h"
+
+#include <cstdio>
+
+#include "operations/status_word.h"
+#include "operations/track_panel.h"
+#include "operations/verify.h"
+#include "operations/walk.h"
+#include "platform/dos_files.h"
+#include "samples/sample_search.h"
+#include "settings/settings.h"
+#include "shell/glyphs.h"
+#include "shell/message.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr int kSampleFound = -1;  // the alert's calling button for Track
+constexpr const char* kVerb = "\nChecking : ";
+constexpr char kOk[] = {' ', static_cast<char>(glyph::kRightArrows), ' ', 'O', 'K',
+                        ' ', static_cast<char>(glyph::kLeftArrows),  ' ', '\0'};
+
+int sample_handle = -1;  // open from the menu's choice to the walk's end
+
+}  // namespace
+
+void track_check_file(const char* path) {
+  const int room = print_verb_line(kVerb, path);
+  dos::seek(sample_handle, 0, SEEK_SET);
+  const int file = dos::open_read(path);
+  if (file < 0) {
+    msg_Print("\nCannot open file.");
+    return;
+  }
+  const int result = sample_search(file, sample_handle);
+  dos::close(file);
+  // The verdict goes over the word "Checking" also when the name went on
+  // to further lines.
+  if (result == 1) {
+    show_status(" >>>>>>> ", path, room);
+    handle_alert(path, 0, kSampleFound, nullptr);
+  } else if (result < 0) {
+    msg_Print("\n        ***** File error *****");
+  } else {
+    show_status(kOk, path, room);
+  }
+}
+
+void track() {
+  track_panel_open();
+  hint_Show(" Use the arrow keys to select, ENTER to start search, ESC to abort. ");
+  const int result = run_sample_menu();
+  track_panel_close();
+  if (result <= 1) {
+    hint_Default();
+    return;
+  }
+  msg_Clear();
+  hint_Show(" Push ESC to abort. ");
+  msg_Print("\n> Sample file : ");
+  msg_Print(track_sample_name());
+  sample_handle = dos::open_read(track_sample_name());
+  if (sample_handle < 0) {
+    msg_Print("\nCannot open sample file.");
+    hint_Default();
+    return;
+  }
+  {
+    struct SampleCloser {
+      ~SampleCloser() {
+        dos::close(sample_handle);
+        sample_handle = -1;
+      }
+    } closer;
+    str_CutAtBlank(settings.source_path);
+    walk_tree(settings.source_path, track_check_file);
+    str_PadTo(settings.source_path, kNameLength);
+  }
+  msg_End();
+  hint_Default();
+}
