@@ -1,0 +1,340 @@
+#include "operations/track.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "operations/operations_state.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/testing/test_backend.h"
+#include "platform/video.h"
+#include "settings/settings.h"
+#include "shell/buttons.h"
+#include "shell/message.h"
+#include "tests/samples/message_window.h"
+#include "tests/support/program_reset.h"
+
+namespace {
+
+// Keys reach only the waits (the menu, the alert), not the walk's polls,
+// unless `polls_see_keys`; the screen is kept each time a key is waited for.
+class KeysOnWait : public platform::TestBackend {
+ public:
+  std::optional<uint16_t> next_key(bool wait, bool consume) override {
+    if (!wait && !polls_see_keys) return std::nullopt;
+    if (wait) at_waits.push_back(bios::video());
+    return TestBackend::next_key(wait, consume);
+  }
+  bool polls_see_keys = false;
+  std::vector<bios::VideoState> at_waits;
+};
+
+// Columns 35 to 76 of a row as UTF-8, and their attributes: . 0x00,
+// F 0x0F, g 0x07, f 0x70.
+std::string cells(const bios::VideoState& screen, int row) {
+  std::string out;
+  for (int col = 35; col <= 76; ++col) cp437::append_utf8(out, screen.cells[row][col].ch);
+  return out;
+}
+std::string attrs(const bios::VideoState& screen, int row) {
+  std::string out;
+  for (int col = 35; col <= 76; ++col) {
+    switch (screen.cells[row][col].attr) {
+      case 0x00:
+        out += '.';
+        break;
+      case 0x0F:
+        out += 'F';
+        break;
+      case 0x07:
+        out += 'g';
+        break;
+      case 0x70:
+        out += 'f';
+        break;
+      default:
+        out += '?';
+    }
+  }
+  return out;
+}
+
+void expect_picture(const bios::VideoState& screen, const std::vector<std::string>& text,
+                    const std::vector<std::string>& attributes) {
+  for (int row = 8; row <= 18; ++row) {
+    EXPECT_EQ(cells(screen, row), text[row - 8]) << "row " << row;
+    EXPECT_EQ(attrs(screen, row), attributes[row - 8]) << "row " << row;
+  }
+}
+
+const std::string kBlack12 = "            ";
+const std::string kDefaultHint = " To make a selection, push the first letter of a button. ";
+
+std::vector<std::string> names_in_directory_order() {
+  std::vector<std::string> names;
+  dos::Search search;
+  for (bool found = search.first("*.S?", 0x17); found; found = search.next())
+    names.emplace_back(search.found().name);
+  return names;
+}
+
+class TrackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_program_state();
+    main_Draw();
+    msg_Clear();
+  }
+
+  static std::string complemented(std::string bytes) {
+    for (char& c : bytes) c = static_cast<char>(~c);
+    return bytes;
+  }
+
+  std::string hint_row() const {
+    std::string row;
+    for (int col = 0; col < 80; ++col) row += static_cast<char>(bios::peek(23, col).ch);
+    return row;
+  }
+
+  void source_path(const char* path) {
+    std::snprintf(settings.source_path, kNameLength + 1, "%-40s", path);
+  }
+
+  KeysOnWait host;
+};
+
+TEST_F(TrackTest, PanelAndMenuPictureThenTheBoxGivenBack) {
+  host.write_file("PROG.S1", "x");
+  hint_Default();
+  const std::string default_hint = hint_row();
+  host.type(keys::kEsc);
+  track();
+  ASSERT_EQ(host.at_waits.size(), 1u);
+  // The edges closed in to columns 47 and 64; the menu on rows 9 to 16,
+  // Quit current; the divider; the help text of Quit.
+  expect_picture(host.at_waits[0],
+                 {
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│ Q Quit         │" + kBlack12,
+                     kBlack12 + "│ 1 PROG.S1      │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "│                │" + kBlack12,
+                     kBlack12 + "├────────────────┤" + kBlack12,
+                     kBlack12 + "│  Abort search  │" + kBlack12,
+                 },
+                 {
+                     "............FffffffffffffffffF............",
+                     "............FggggggggggggggggF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                     "............FffffffffffffffffF............",
+                 });
+  // ESC: the message window's empty frame again, no end line, the default hint.
+  const std::string line(40, ' ');
+  const std::string black(40, '.');
+  std::vector<std::string> text(11);
+  std::string top = "┌", bottom = "└";
+  for (int i = 0; i < 40; ++i) {
+    top += "─";
+    bottom += "─";
+  }
+  text[0] = top + "┐";
+  for (int row = 1; row <= 9; ++row) text[row] = "│" + line + "│";
+  text[10] = bottom + "┘";
+  std::vector<std::string> attributes(11, "F" + black + "F");
+  attributes[0] = attributes[10] = std::string(42, 'F');
+  expect_picture(bios::video(), text, attributes);
+  EXPECT_EQ(hint_row(), default_hint);
+}
+
+TEST_F(TrackTest, MenuKeys) {
+  for (int i = 1; i <= 20; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "V%02d.S%d", i, i % 2 + 1);
+    host.write_file(name, "x");
+  }
+  host.write_file("OTHER.TXT", "x");
+  const std::vector<std::string> order = names_in_directory_order();
+  ASSERT_EQ(order.size(), 20u);
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int result;
+    int entry;  // the chosen sample's entry, 0 for none
+  } cases[] = {
+      {"ENTER on the opening entry, Quit", {keys::kEnter}, 1, 0},
+      {"Down", {keys::kDown, keys::kEnter}, 2, 1},
+      {"Up from the first entry wraps to entry 17", {keys::kUp, keys::kEnter}, 18, 17},
+      {"Right and Left", {keys::kRight, keys::kRight, keys::kLeft, keys::kEnter}, 2, 1},
+      {"Down from entry 17 wraps to Quit", {keys::kUp, keys::kDown, keys::kEnter}, 1, 0},
+      {"0 chooses entry 10 at once", {0x0B30}, 11, 10},
+      {"5 chooses entry 5 at once", {0x0635}, 6, 5},
+      {"q chooses Quit", {0x1071}, 1, 0},
+      {"Q chooses Quit", {0x1051}, 1, 0},
+      {"ESC", {keys::kEsc}, 0, 0},
+      {"a letter of no entry and F1 are ignored",
+       {0x2D78, 0x3B00, keys::kDown, keys::kEnter},
+       2,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    operations_state::track_choice = 0;
+    for (uint16_t key : c.keys) host.type(key);
+    EXPECT_EQ(run_sample_menu(), c.result);
+    EXPECT_EQ(host.keys_left(), 0u);
+    if (c.entry > 0) {
+      EXPECT_EQ(track_sample_name(), order[c.entry - 1]);
+      EXPECT_EQ(operations_state::track_choice, c.entry);
+    } else {
+      EXPECT_EQ(operations_state::track_choice, 0);
+    }
+  }
+}
+
+TEST_F(TrackTest, TheMenuOpensOnTheRememberedEntry) {
+  for (const char* name : {"A.S1", "B.S1", "C.S1", "D.S1"}) host.write_file(name, "x");
+  const std::vector<std::string> order = names_in_directory_order();
+  host.type(0x0433);  // "3"
+  EXPECT_EQ(run_sample_menu(), 4);
+  host.type(keys::kEnter);
+  EXPECT_EQ(run_sample_menu(), 4);
+  EXPECT_EQ(track_sample_name(), order[2]);
+  // The help line shows the opening entry's text.
+  std::string help;
+  for (int col = 50; col <= 63; ++col)
+    help += static_cast<char>(host.at_waits.back().cells[18][col].ch);
+  EXPECT_EQ(help, "Use this file ");
+  // With fewer samples than the remembered entry, the menu opens on Quit.
+  std::remove(host.host(order[0]).c_str());
+  std::remove(host.host(order[1]).c_str());
+  host.type(keys::kEnter);
+  EXPECT_EQ(run_sample_menu(), 1);
+}
+
+TEST_F(TrackTest, LongNamesShowTwelveColumnsAndOpenWhole) {
+  const std::string sample = "virus code";
+  host.write_file("AVERYLONGSAMPLENAME.S1", complemented(sample));
+  host.write_file("TREE/HOST.COM", "head " + sample + " tail");
+  source_path("/TREE");
+  host.type({keys::kDown, keys::kEnter, 0x2E63});  // entry 1, then C at the alert
+  track();
+  std::string entry;
+  for (int col = 48; col <= 63; ++col)
+    entry += static_cast<char>(host.at_waits[0].cells[10][col].ch);
+  EXPECT_EQ(entry, " 1 AVERYLONGSAM ");
+  EXPECT_EQ(window::rows()[1], " > Sample file : AVERYLONGSAMPLENAME.S1");
+  EXPECT_EQ(window::rows()[3], "  >>>>>>> : \\TREE\\HOST.COM");
+}
+
+struct WalkCase {
+  const char* what;
+  std::vector<uint16_t> keys;  // after the menu's choice of entry 1
+  std::vector<std::string> window;
+  bool infected_left;
+};
+
+TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
+  const std::string sample = "\x01\x02virus\xFF\x00body";
+  const std::string ok = " \xAF OK \xAE ";
+  const WalkCase cases[] = {
+      {"C continues",
+       {0x2E63},
+       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*", " " + ok + " : \\TREE\\CLEAN.EXE",
+        " > Working on \\TREE\\A\\*.*", "  >>>>>>> : \\TREE\\A\\INFECTED.COM",
+        "                * End *", "", ""},
+       true},
+      {"K deletes the file",
+       {0x254B},
+       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*", " " + ok + " : \\TREE\\CLEAN.EXE",
+        " > Working on \\TREE\\A\\*.*", "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.",
+        "                * End *", ""},
+       false},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.write_file("PROG.S1", complemented(sample));
+    host.write_file("TREE/CLEAN.EXE", "nothing to see here");
+    host.write_file("TREE/NOTES.TXT", "not a program: " + sample);
+    host.write_file("TREE/A/INFECTED.COM", "MZ..." + sample + "...");
+    source_path("/TREE");
+    operations_state::track_choice = 0;
+    host.at_waits.clear();
+    host.type({keys::kDown, keys::kEnter});
+    for (uint16_t key : c.keys) host.type(key);
+    track();
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(window::rows()[i], c.window[i]) << "row " << 9 + i;
+    EXPECT_EQ(dos::exists("/TREE/A/INFECTED.COM"), c.infected_left);
+    EXPECT_EQ(dos::exists("/TREE/NOTES.TXT"), true);
+    // The sample-found alert was waiting for its letter.
+    ASSERT_EQ(host.at_waits.size(), 3u);
+    std::string line1, line2;
+    for (int col = 3; col <= 32; ++col) {
+      line1 += static_cast<char>(host.at_waits[2].cells[10][col].ch);
+      line2 += static_cast<char>(host.at_waits[2].cells[11][col].ch);
+    }
+    EXPECT_EQ(line1, "     The sample has been      ");
+    EXPECT_EQ(line2, "     found in this file.      ");
+    EXPECT_EQ(std::string(settings.source_path), "/TREE/" + std::string(34, ' '));
+    EXPECT_EQ(hint_row(), [] {
+      hint_Default();
+      std::string row;
+      for (int col = 0; col < 80; ++col) row += static_cast<char>(bios::peek(23, col).ch);
+      return row;
+    }());
+  }
+}
+
+TEST_F(TrackTest, EscDuringTheWalkAborts) {
+  host.write_file("PROG.S1", complemented("sample"));
+  for (const char* name : {"TREE/A.EXE", "TREE/B.EXE", "TREE/C.EXE"}) host.write_file(name, "x");
+  source_path("/TREE");
+  host.polls_see_keys = true;
+  host.type({keys::kDown, keys::kEnter});
+  host.type_after_polls(0, keys::kEsc);
+  track();
+  const std::vector<std::string> rows = window::last_rows(9);
+  int verdicts = 0;
+  for (const std::string& row : rows)
+    if (row.find(" OK ") != std::string::npos) ++verdicts;
+  EXPECT_EQ(verdicts, 1);
+  EXPECT_EQ(rows.back(), "              * Aborted *");
+}
+
+TEST_F(TrackTest, ReportsAndEmptySamples) {
+  host.make_dir("DIR.S1");  // listed, as directories are, but no sample file
+  host.type({keys::kDown, keys::kEnter});
+  track();
+  EXPECT_EQ(window::last_rows(9),
+            (std::vector<std::string>{"", " > Sample file : DIR.S1", " Cannot open sample file."}));
+  // An empty sample finds nothing.
+  std::remove(host.host("DIR.S1").c_str());
+  host.write_file("EMPTY.S1", "");
+  host.write_file("TREE/A.EXE", "anything");
+  source_path("/TREE");
+  host.type(keys::kEnter);  // the menu opens on entry 1, chosen last time
+  track();
+  EXPECT_EQ(window::rows()[3], "  \xAF OK \xAE  : \\TREE\\A.EXE");
+  // A file of the walk that cannot be opened.
+  msg_Clear();
+  track_check_file("/TREE/GONE.EXE");
+  EXPECT_EQ(window::last_rows(9),
+            (std::vector<std::string>{"", " Checking : \\TREE\\GONE.EXE", " Cannot open file."}));
+}
+
+}  // namespace
