@@ -50,7 +50,7 @@ e2e_capture | grep -qF ">>>>>>> : " || e2e_fail "no found mark on the file's lin
 e2e_keys c
 e2e_wait_for "* End *" || e2e_fail "Track did not end"
 e2e_capture | grep -qF "» OK «  : " || e2e_fail "no OK verdict for the clean file"
-e2e_capture | grep -qF "HOST.EXE" || e2e_fail "the infected file's line is missing"
+e2e_capture | grep -qF ">>>>>>> : C:" || e2e_fail "the infected file's line is missing"
 [[ -f "$work/T/SUB/HOST.EXE" ]] || e2e_fail "C deleted the file"
 
 e2e_keys q
