@@ -28,13 +28,13 @@ int sample_handle = -1;  // open from the menu's choice to the walk's end
 
 void track_check_file(const char* path) {
   const int room = print_verb_line(kVerb, path);
-  dos::seek(sample_handle, 0, SEEK_SET);
   const int file = dos::open_read(path);
   if (file < 0) {
     msg_Print("\nCannot open file.");
     return;
   }
-  const int result = sample_search(file, sample_handle);
+  // The sample was read once when the walk began: no need to move it back.
+  const int result = sample_search_held(file);
   dos::close(file);
   // The verdict goes over the word "Checking" also when the name went on
   // to further lines.
@@ -74,6 +74,7 @@ void track() {
         sample_handle = -1;
       }
     } closer;
+    sample_hold(sample_handle);  // a failed read gives each file its error line
     str_CutAtBlank(settings.source_path);
     walk_tree(settings.source_path, track_check_file);
     str_PadTo(settings.source_path, kNameLength);

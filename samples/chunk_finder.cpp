@@ -2,6 +2,7 @@
 // positions per step; a whole comparison only where both match.
 #include "samples/chunk_finder.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -14,7 +15,7 @@ namespace {
 // How common a byte value is in program files and text, roughly: zero
 // fill, all-ones, blanks, common opcodes and letters come first. The two
 // bytes the prefilter tests are the needle's least common ones.
-int commonness(uint8_t b) {
+constexpr int rank(uint8_t b) {
   switch (b) {
     case 0x00:
       return 255;
@@ -44,6 +45,17 @@ int commonness(uint8_t b) {
   if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 120;
   if (b < 0x20) return 100;
   return 50;
+}
+
+// Looked up once per needle byte: a table, not the switch.
+constexpr std::array<uint8_t, 256> kCommonness = [] {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(rank(static_cast<uint8_t>(b)));
+  return table;
+}();
+
+int commonness(uint8_t b) {
+  return kCommonness[b];
 }
 
 bool scalar_only = false;

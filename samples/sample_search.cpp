@@ -28,6 +28,12 @@ uint8_t sample_bytes[kLongestHeld + 1];
 
 long read_size = kReadSize;
 
+// The sample in hand: its handle, its length (-1 after a failed read) and
+// the finder of its first chunk.
+int held_handle = -1;
+long held_length = 0;
+ChunkFinder finder(sample_bytes, 1);
+
 // The whole sample, complemented; its length, or -1 when a read fails.
 long load_sample(int sample) {
   long total = 0;
@@ -50,17 +56,28 @@ void sample_search_block_size(long bytes) {
 }
 
 int sample_search(int file, int sample) {
-  const long total = load_sample(sample);
+  if (sample_hold(sample) < 0) return -1;
+  return sample_search_held(file);
+}
+
+int sample_hold(int sample) {
+  held_handle = sample;
+  held_length = load_sample(sample);
+  if (held_length > 0)
+    finder = ChunkFinder(sample_bytes, held_length < kChunk ? held_length : kChunk);
+  return held_length < 0 ? -1 : 0;
+}
+
+int sample_search_held(int file) {
+  const long total = held_length;
   if (total < 0) return -1;
   // An empty sample has no chunk to look for: nothing of the file is read.
   if (total == 0) return 0;
   if (total > kLongestHeld) {
-    dos::seek(sample, 0, SEEK_SET);
-    return sample_search_stepwise(file, sample);
+    dos::seek(held_handle, 0, SEEK_SET);
+    return sample_search_stepwise(file, held_handle);
   }
   const long first = total < kChunk ? total : kChunk;
-  const ChunkFinder finder(sample_bytes, first);
-
   long kept = 0;  // bytes carried before read_area
   for (;;) {
     const long got = dos::read(file, read_area, read_size);

@@ -27,6 +27,13 @@ int sample_search_stepwise(int file, int sample);
 // stand wherever the reads left them: callers reposition both.
 int sample_search(int file, int sample);
 
+// The same search in two steps, for one sample and many files: the sample
+// is read once from its handle's position (-1 when that fails, and then
+// every search gives -1), and each file is searched for it. The handle
+// must stay open while it is held (a very long sample is read again).
+int sample_hold(int sample);
+int sample_search_held(int file);
+
 // Tests: the size of the fast engine's file reads (0 for the normal size),
 // so that small files cross many block edges.
 void sample_search_block_size(long bytes);
