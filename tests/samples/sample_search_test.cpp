@@ -245,6 +245,39 @@ TEST_F(SampleSearch, FastEqualsStepwiseOnGeneratedCases) {
   }
 }
 
+// Track reads the sample once and searches file after file with it.
+TEST_F(SampleSearch, AHeldSampleAnswersForEveryFile) {
+  const Bytes sample = filler(300, 0x40);
+  const Bytes huge = filler(70 * 1024, 0x33);
+  struct Case {
+    Bytes sample;
+    std::vector<std::pair<Bytes, int>> files;
+  } cases[] = {
+      {sample,
+       {{filler(10) + sample, 1}, {filler(5000), 0}, {sample.substr(0, 299), 0}, {sample, 1}}},
+      {huge, {{huge, 1}, {filler(100), 0}, {filler(9) + huge + "x", 1}}},
+      {"", {{filler(10), 0}}},
+  };
+  for (const Case& c : cases) {
+    host.write_file("PROG.S1", complemented(c.sample));
+    const int s = dos::open_read("PROG.S1");
+    ASSERT_EQ(sample_hold(s), 0);
+    for (const auto& [file, expected] : c.files) {
+      host.write_file("TARGET.EXE", file);
+      const int f = dos::open_read("TARGET.EXE");
+      EXPECT_EQ(sample_search_held(f), expected);
+      dos::close(f);
+    }
+    dos::close(s);
+  }
+  // A sample that cannot be read gives every file the read error.
+  ASSERT_EQ(sample_hold(-1), -1);
+  host.write_file("TARGET.EXE", sample);
+  const int f = dos::open_read("TARGET.EXE");
+  EXPECT_EQ(sample_search_held(f), -1);
+  dos::close(f);
+}
+
 TEST(ChunkFinder, FindsTheLeftmostOccurrenceWithAndWithoutVectorUnits) {
   std::mt19937 random(5);
   std::vector<uint8_t> data(300);
