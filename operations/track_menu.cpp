@@ -2,12 +2,14 @@
 // arrows that wrap, and a letter or digit that chooses at once.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "kit/kit.h"
 #include "operations/operations_state.h"
 #include "operations/track.h"
 #include "platform/dos_files.h"
+#include "platform/dos_system.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "shell/attributes.h"
@@ -41,14 +43,19 @@ void build_entries() {
   entries[0].help = "Abort search";
   entries[0].name.clear();
   entry_count = 1;
-  dos::Search search;
-  for (bool found = search.first("*.S?", kEveryKind); found && entry_count < kEntries;
-       found = search.next()) {
-    Entry& e = entries[entry_count];
-    e.name = search.found().name;
-    std::snprintf(e.text, sizeof e.text, "%2d %-12.12s ", entry_count, e.name.c_str());
-    e.help = "Use this file";
-    ++entry_count;
+  try {
+    dos::Search search;  // its own result area, released at the end
+    for (bool found = search.first("*.S?", kEveryKind); found && entry_count < kEntries;
+         found = search.next()) {
+      Entry& e = entries[entry_count];
+      e.name = search.found().name;
+      std::snprintf(e.text, sizeof e.text, "%2d %-12.12s ", entry_count, e.name.c_str());
+      e.help = "Use this file";
+      ++entry_count;
+    }
+  } catch (const std::bad_alloc&) {
+    dos::console_print("\nNot enough memory...");
+    dos::exit_program(5);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
 #include "settings/settings.h"
@@ -165,6 +166,10 @@ TEST_F(SampleExtract, EachKindOnGeneratedFiles) {
     msg_Print("\n");
     msg_End();
     EXPECT_EQ(window::rows(), shown(join({c.messages, {"", kEnd}})));
+    for (int row = 9; row <= 17; ++row)
+      for (int col = 36; col <= 75; ++col)
+        ASSERT_EQ(bios::peek(row, col).attr, 0x0F)
+            << "the window's colour at " << row << "," << col;
     EXPECT_EQ(exists("PROG.s1"), !c.s1.empty());
     EXPECT_EQ(exists("PROG.s2"), !c.s2.empty());
     if (!c.s1.empty()) {
@@ -345,6 +350,23 @@ TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
   ASSERT_TRUE(extract_sample());
   EXPECT_EQ(window::rows(), shown(error));
   EXPECT_EQ(host.read_file("PROG.S1"), kReference + kVirus);
+}
+
+// The button's operation: the Sample dialog first; ESC there does nothing,
+// ENTER in both fields extracts and ends with the end line.
+TEST_F(SampleExtract, TheDialogComesFirst) {
+  host.write_file("CLEAN.COM", kReference);
+  host.write_file("PROG.COM", kReference + kVirus);
+  name(settings.modified_name, "PROG.COM");
+  name(settings.reference_name, "CLEAN.COM");
+  host.type(keys::kEsc);
+  sample_extract();
+  EXPECT_FALSE(exists("PROG.s1"));
+  EXPECT_EQ(window::rows(), shown({}));
+  host.type({keys::kEnter, keys::kEnter});
+  sample_extract();
+  EXPECT_EQ(host.read_file("PROG.s1"), complemented(kVirus));
+  EXPECT_EQ(window::last_rows(1), std::vector<std::string>{" " + kEnd});
 }
 
 TEST_F(SampleExtract, AWriteProtectedReferenceStillServes) {

@@ -255,15 +255,15 @@ TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
   const WalkCase cases[] = {
       {"C continues",
        {0x2E63},
-       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*", " " + ok + " : \\TREE\\CLEAN.EXE",
-        " > Working on \\TREE\\A\\*.*", "  >>>>>>> : \\TREE\\A\\INFECTED.COM",
-        "                * End *", "", ""},
+       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
+        " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
+        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", "                * End *", "", ""},
        true},
       {"K deletes the file",
        {0x254B},
-       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*", " " + ok + " : \\TREE\\CLEAN.EXE",
-        " > Working on \\TREE\\A\\*.*", "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.",
-        "                * End *", ""},
+       {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
+        " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
+        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.", "                * End *", ""},
        false},
   };
   for (const WalkCase& c : cases) {
