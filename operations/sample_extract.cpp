@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,18 @@ bool read_whole(const char* name, Copy* copy) {
   // write-protected (a locked program) must still be usable.
   std::FILE* f = dos::open_stream(name, "rb");
   if (f == nullptr) return false;
-  uint8_t block[65536];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-    copy->bytes.insert(copy->bytes.end(), block, block + got);
+  bool whole = true;
+  try {
+    uint8_t block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+      copy->bytes.insert(copy->bytes.end(), block, block + got);
+  } catch (const std::bad_alloc&) {
+    whole = false;  // a file too large to hold cannot be compared
+  }
+  if (std::ferror(f) != 0) whole = false;
   std::fclose(f);
-  return true;
+  return whole;
 }
 
 void print_number(const char* format, long value) {
