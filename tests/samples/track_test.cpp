@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
+#include "samples/sample_search.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
@@ -207,6 +208,31 @@ TEST_F(TrackTest, MenuKeys) {
   }
 }
 
+// Eight rows of the menu show at a time; Up from Quit goes to entry 17 and
+// the menu scrolls to keep it shown.
+TEST_F(TrackTest, TheMenuScrollsToItsLastEntry) {
+  for (int i = 1; i <= 20; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "V%02d.S1", i);
+    host.write_file(name, "x");
+  }
+  const std::vector<std::string> order = names_in_directory_order();
+  host.type({keys::kUp, keys::kEsc});
+  track();
+  ASSERT_EQ(host.at_waits.size(), 2u);
+  const bios::VideoState& screen = host.at_waits[1];
+  for (int row = 9; row <= 16; ++row) {
+    const int entry = 10 + (row - 9);
+    char text[32];
+    std::snprintf(text, sizeof text, "%2d %-12s ", entry, order[entry - 1].c_str());
+    EXPECT_EQ(cells(screen, row), kBlack12 + "│" + text + "│" + kBlack12) << "row " << row;
+    EXPECT_EQ(attrs(screen, row),
+              "............F" + std::string(16, row == 16 ? 'g' : 'f') + "F............")
+        << "row " << row;
+  }
+  EXPECT_EQ(cells(screen, 18), kBlack12 + "│  Use this file │" + kBlack12);
+}
+
 TEST_F(TrackTest, TheMenuOpensOnTheRememberedEntry) {
   for (const char* name : {"A.S1", "B.S1", "C.S1", "D.S1"}) host.write_file(name, "x");
   const std::vector<std::string> order = names_in_directory_order();
@@ -330,6 +356,12 @@ TEST_F(TrackTest, ReportsAndEmptySamples) {
   host.type(keys::kEnter);  // the menu opens on entry 1, chosen last time
   track();
   EXPECT_EQ(window::rows()[3], "  \xAF OK \xAE  : \\TREE\\A.EXE");
+  // A sample that cannot be read: each file gets the error line.
+  msg_Clear();
+  ASSERT_EQ(sample_hold(-1), -1);
+  track_check_file("/TREE/A.EXE");
+  EXPECT_EQ(window::last_rows(9), (std::vector<std::string>{"", " Checking : \\TREE\\A.EXE",
+                                                            "         ***** File error *****"}));
   // A file of the walk that cannot be opened.
   msg_Clear();
   track_check_file("/TREE/GONE.EXE");
