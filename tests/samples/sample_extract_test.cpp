@@ -15,8 +15,8 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
-#include "tests/samples/message_window.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ Bytes marks(int count) {
 
 const std::string kEnd = "               * End *";
 
-// The window after these messages: each starts a line at column 37 and
-// goes on at column 36 of the next rows; the window keeps the last nine.
+// The window after these messages, as picture::window_lines gives it: each
+// starts a line at column 37 and goes on at column 36 of the next rows; the
+// window keeps the last nine.
 std::vector<std::string> shown(const std::vector<std::string>& lines) {
   std::vector<std::string> rows = {""};  // the first message begins with a line end
   for (const std::string& line : lines) {
@@ -61,8 +62,11 @@ std::vector<std::string> shown(const std::vector<std::string>& lines) {
       rows.push_back(rest.substr(0, 40));
   }
   if (rows.size() > 9) rows.erase(rows.begin(), rows.end() - 9);
-  while (rows.size() < 9) rows.push_back("");
-  for (std::string& r : rows) r.erase(r.find_last_not_of(' ') + 1);
+  for (std::string& r : rows) {
+    r.erase(r.find_last_not_of(' ') + 1);
+    r = picture::glyphs(r);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
 
@@ -165,7 +169,7 @@ TEST_F(SampleExtract, EachKindOnGeneratedFiles) {
     ASSERT_TRUE(extract(kReference, c.modified));
     msg_Print("\n");
     msg_End();
-    EXPECT_EQ(window::rows(), shown(join({c.messages, {"", kEnd}})));
+    EXPECT_EQ(picture::window_lines(), shown(join({c.messages, {"", kEnd}})));
     for (int row = 9; row <= 17; ++row)
       for (int col = 36; col <= 75; ++col)
         ASSERT_EQ(bios::peek(row, col).attr, 0x0F)
@@ -238,7 +242,7 @@ TEST_F(SampleExtract, StopsWithoutAnEndLine) {
        {"Synchronizing files ", "Lots of discrepancies; aborting."}},
   };
   hint_Default();
-  const std::string default_hint = bios::row_text(23);
+  const std::string default_hint = picture::text(23);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.write_file("CLEAN.COM", c.reference);
@@ -247,12 +251,12 @@ TEST_F(SampleExtract, StopsWithoutAnEndLine) {
     name(settings.reference_name, c.reference_name);
     hint_Show(" Please wait... ");
     EXPECT_FALSE(extract_sample());
-    EXPECT_EQ(window::rows(), shown(c.messages));
+    EXPECT_EQ(picture::window_lines(), shown(c.messages));
     EXPECT_FALSE(exists("PROG.s1"));
     // Only a failed lining up gives the hint back; the dialog before it
     // has done so for the other stops.
     if (!c.messages.empty() && c.messages.back() == "Lots of discrepancies; aborting.") {
-      EXPECT_EQ(bios::row_text(23), default_hint);
+      EXPECT_EQ(picture::text(23), default_hint);
     }
   }
 }
@@ -270,8 +274,9 @@ TEST_F(SampleExtract, WindowsMoveOnPastRuns) {
   for (const Case& c : cases) {
     msg_Clear();
     ASSERT_TRUE(extract(c.reference, c.reference + kVirus));
-    EXPECT_EQ(window::row(10),
-              " Synchronizing files " + marks(c.windows).substr(0, 2 * c.windows - 1));
+    EXPECT_EQ(
+        picture::window_lines()[1],
+        picture::glyphs(" Synchronizing files " + marks(c.windows).substr(0, 2 * c.windows - 1)));
     EXPECT_EQ(host.read_file("PROG.s1"), complemented(kVirus));
   }
 }
@@ -284,7 +289,7 @@ TEST_F(SampleExtract, ProgramFilesLineUpFromTheirLoadModules) {
   infected_header[4] = '\x08';
   const Bytes body = program(4000, 9);
   ASSERT_TRUE(extract(header + body, infected_header + body + kVirus));
-  EXPECT_EQ(window::row(12), " Virus detected at end of file...");
+  EXPECT_EQ(picture::window_lines()[3], " Virus detected at end of file...");
   EXPECT_EQ(host.read_file("PROG.s1"), complemented(kVirus));
   // A header size beyond the file: compared from offset 0.
   Bytes damaged = header;
@@ -317,9 +322,10 @@ TEST_F(SampleExtract, SampleFileNames) {
     msg_Clear();
     ASSERT_TRUE(extract_sample());
     EXPECT_EQ(host.read_file(c.sample_file), complemented(kVirus));
-    EXPECT_EQ(window::rows(), shown(join({{"Synchronizing files " + marks(1), "Files synchronized.",
-                                           "Virus detected at end of file..."},
-                                          written(c.shown, 700, 700)})));
+    EXPECT_EQ(picture::window_lines(),
+              shown(join({{"Synchronizing files " + marks(1), "Files synchronized.",
+                           "Virus detected at end of file..."},
+                          written(c.shown, 700, 700)})));
     std::remove(host.host(c.sample_file).c_str());
   }
 }
@@ -337,7 +343,7 @@ TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
   ASSERT_TRUE(dos::set_attributes("PROG.s1", dos::kReadOnly));
   msg_Clear();
   ASSERT_TRUE(extract(kReference, kReference + kVirus));
-  EXPECT_EQ(window::rows(), shown(error));
+  EXPECT_EQ(picture::window_lines(), shown(error));
   EXPECT_EQ(host.read_file("PROG.s1"), "old");
   ASSERT_TRUE(dos::set_attributes("PROG.s1", 0));
   std::remove(host.host("PROG.s1").c_str());
@@ -348,7 +354,7 @@ TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
   name(settings.reference_name, "CLEAN.COM");
   msg_Clear();
   ASSERT_TRUE(extract_sample());
-  EXPECT_EQ(window::rows(), shown(error));
+  EXPECT_EQ(picture::window_lines(), shown(error));
   EXPECT_EQ(host.read_file("PROG.S1"), kReference + kVirus);
 }
 
@@ -362,11 +368,11 @@ TEST_F(SampleExtract, TheDialogComesFirst) {
   host.type(keys::kEsc);
   sample_extract();
   EXPECT_FALSE(exists("PROG.s1"));
-  EXPECT_EQ(window::rows(), shown({}));
+  EXPECT_EQ(picture::window_lines(), shown({}));
   host.type({keys::kEnter, keys::kEnter});
   sample_extract();
   EXPECT_EQ(host.read_file("PROG.s1"), complemented(kVirus));
-  EXPECT_EQ(window::last_rows(1), std::vector<std::string>{" " + kEnd});
+  EXPECT_EQ(picture::window_lines().back(), " " + kEnd);
 }
 
 TEST_F(SampleExtract, AWriteProtectedReferenceStillServes) {

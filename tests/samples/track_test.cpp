@@ -16,8 +16,8 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
-#include "tests/samples/message_window.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/screen_picture.h"
 
 namespace {
 
@@ -96,11 +96,7 @@ class TrackTest : public ::testing::Test {
     return bytes;
   }
 
-  std::string hint_row() const {
-    std::string row;
-    for (int col = 0; col < 80; ++col) row += static_cast<char>(bios::peek(23, col).ch);
-    return row;
-  }
+  static std::string hint_row() { return picture::text(23); }
 
   void source_path(const char* path) {
     std::snprintf(settings.source_path, kNameLength + 1, "%-40s", path);
@@ -264,8 +260,8 @@ TEST_F(TrackTest, LongNamesShowTwelveColumnsAndOpenWhole) {
   for (int col = 48; col <= 63; ++col)
     entry += static_cast<char>(host.at_waits[0].cells[10][col].ch);
   EXPECT_EQ(entry, " 1 AVERYLONGSAM ");
-  EXPECT_EQ(window::rows()[1], " > Sample file : AVERYLONGSAMPLENAME.S1");
-  EXPECT_EQ(window::rows()[3], "  >>>>>>> : \\TREE\\HOST.COM");
+  EXPECT_EQ(picture::window_lines()[1], " > Sample file : AVERYLONGSAMPLENAME.S1");
+  EXPECT_EQ(picture::window_lines()[3], "  >>>>>>> : \\TREE\\HOST.COM");
 }
 
 struct WalkCase {
@@ -277,19 +273,19 @@ struct WalkCase {
 
 TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
   const std::string sample = "\x01\x02virus\xFF\x00body";
-  const std::string ok = " \xAF OK \xAE ";
+  const std::string ok = picture::glyphs(" \xAF OK \xAE ");
   const WalkCase cases[] = {
       {"C continues",
        {0x2E63},
        {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
         " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
-        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", "                * End *", "", ""},
+        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", "                * End *"},
        true},
       {"K deletes the file",
        {0x254B},
        {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
         " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
-        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.", "                * End *", ""},
+        "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.", "                * End *"},
        false},
   };
   for (const WalkCase& c : cases) {
@@ -304,7 +300,7 @@ TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
     host.type({keys::kDown, keys::kEnter});
     for (uint16_t key : c.keys) host.type(key);
     track();
-    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(window::rows()[i], c.window[i]) << "row " << 9 + i;
+    EXPECT_EQ(picture::window_lines(), c.window);
     EXPECT_EQ(dos::exists("/TREE/A/INFECTED.COM"), c.infected_left);
     EXPECT_EQ(dos::exists("/TREE/NOTES.TXT"), true);
     // The sample-found alert was waiting for its letter.
@@ -317,12 +313,9 @@ TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
     EXPECT_EQ(line1, "     The sample has been      ");
     EXPECT_EQ(line2, "     found in this file.      ");
     EXPECT_EQ(std::string(settings.source_path), "/TREE/" + std::string(34, ' '));
-    EXPECT_EQ(hint_row(), [] {
-      hint_Default();
-      std::string row;
-      for (int col = 0; col < 80; ++col) row += static_cast<char>(bios::peek(23, col).ch);
-      return row;
-    }());
+    const std::string after_track = hint_row();
+    hint_Default();
+    EXPECT_EQ(after_track, hint_row()) << "the default hint";
   }
 }
 
@@ -334,7 +327,7 @@ TEST_F(TrackTest, EscDuringTheWalkAborts) {
   host.type({keys::kDown, keys::kEnter});
   host.type_after_polls(0, keys::kEsc);
   track();
-  const std::vector<std::string> rows = window::last_rows(9);
+  const std::vector<std::string> rows = picture::window_lines();
   int verdicts = 0;
   for (const std::string& row : rows)
     if (row.find(" OK ") != std::string::npos) ++verdicts;
@@ -346,7 +339,7 @@ TEST_F(TrackTest, ReportsAndEmptySamples) {
   host.make_dir("DIR.S1");  // listed, as directories are, but no sample file
   host.type({keys::kDown, keys::kEnter});
   track();
-  EXPECT_EQ(window::last_rows(9),
+  EXPECT_EQ(picture::window_lines(),
             (std::vector<std::string>{"", " > Sample file : DIR.S1", " Cannot open sample file."}));
   // An empty sample finds nothing.
   std::remove(host.host("DIR.S1").c_str());
@@ -355,17 +348,17 @@ TEST_F(TrackTest, ReportsAndEmptySamples) {
   source_path("/TREE");
   host.type(keys::kEnter);  // the menu opens on entry 1, chosen last time
   track();
-  EXPECT_EQ(window::rows()[3], "  \xAF OK \xAE  : \\TREE\\A.EXE");
+  EXPECT_EQ(picture::window_lines()[3], picture::glyphs("  \xAF OK \xAE  : \\TREE\\A.EXE"));
   // A sample that cannot be read: each file gets the error line.
   msg_Clear();
   ASSERT_EQ(sample_hold(-1), -1);
   track_check_file("/TREE/A.EXE");
-  EXPECT_EQ(window::last_rows(9), (std::vector<std::string>{"", " Checking : \\TREE\\A.EXE",
-                                                            "         ***** File error *****"}));
+  EXPECT_EQ(picture::window_lines(), (std::vector<std::string>{"", " Checking : \\TREE\\A.EXE",
+                                                               "         ***** File error *****"}));
   // A file of the walk that cannot be opened.
   msg_Clear();
   track_check_file("/TREE/GONE.EXE");
-  EXPECT_EQ(window::last_rows(9),
+  EXPECT_EQ(picture::window_lines(),
             (std::vector<std::string>{"", " Checking : \\TREE\\GONE.EXE", " Cannot open file."}));
 }
 
