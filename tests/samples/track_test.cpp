@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
+#include "tests/support/key_names.h"
 #include "tests/support/program_reset.h"
 #include "tests/support/screen_picture.h"
 
@@ -179,13 +180,13 @@ TEST_F(TrackTest, MenuKeys) {
       {"Up from the first entry wraps to entry 17", {keys::kUp, keys::kEnter}, 18, 17},
       {"Right and Left", {keys::kRight, keys::kRight, keys::kLeft, keys::kEnter}, 2, 1},
       {"Down from entry 17 wraps to Quit", {keys::kUp, keys::kDown, keys::kEnter}, 1, 0},
-      {"0 chooses entry 10 at once", {0x0B30}, 11, 10},
-      {"5 chooses entry 5 at once", {0x0635}, 6, 5},
-      {"q chooses Quit", {0x1071}, 1, 0},
-      {"Q chooses Quit", {0x1051}, 1, 0},
+      {"0 chooses entry 10 at once", {kbd::key("0")}, 11, 10},
+      {"5 chooses entry 5 at once", {kbd::key("5")}, 6, 5},
+      {"q chooses Quit", {kbd::key("q")}, 1, 0},
+      {"Q chooses Quit", {kbd::key("Q")}, 1, 0},
       {"ESC", {keys::kEsc}, 0, 0},
       {"a letter of no entry and F1 are ignored",
-       {0x2D78, 0x3B00, keys::kDown, keys::kEnter},
+       {kbd::key("x"), kbd::key("F1"), keys::kDown, keys::kEnter},
        2,
        1},
   };
@@ -232,7 +233,7 @@ TEST_F(TrackTest, TheMenuScrollsToItsLastEntry) {
 TEST_F(TrackTest, TheMenuOpensOnTheRememberedEntry) {
   for (const char* name : {"A.S1", "B.S1", "C.S1", "D.S1"}) host.write_file(name, "x");
   const std::vector<std::string> order = names_in_directory_order();
-  host.type(0x0433);  // "3"
+  host.type(kbd::key("3"));
   EXPECT_EQ(run_sample_menu(), 4);
   host.type(keys::kEnter);
   EXPECT_EQ(run_sample_menu(), 4);
@@ -254,7 +255,7 @@ TEST_F(TrackTest, LongNamesShowTwelveColumnsAndOpenWhole) {
   host.write_file("AVERYLONGSAMPLENAME.S1", complemented(sample));
   host.write_file("TREE/HOST.COM", "head " + sample + " tail");
   source_path("/TREE");
-  host.type({keys::kDown, keys::kEnter, 0x2E63});  // entry 1, then C at the alert
+  host.type({keys::kDown, keys::kEnter, kbd::key("c")});  // entry 1, then C at the alert
   track();
   std::string entry;
   for (int col = 48; col <= 63; ++col)
@@ -276,13 +277,13 @@ TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
   const std::string ok = picture::glyphs(" \xAF OK \xAE ");
   const WalkCase cases[] = {
       {"C continues",
-       {0x2E63},
+       {kbd::key("c")},
        {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
         " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
         "  >>>>>>> : \\TREE\\A\\INFECTED.COM", "                * End *"},
        true},
       {"K deletes the file",
-       {0x254B},
+       {kbd::key("K")},
        {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
         " " + ok + " : \\TREE\\CLEAN.EXE", " > Working on \\TREE\\A\\*.*",
         "  >>>>>>> : \\TREE\\A\\INFECTED.COM", " File deleted.", "                * End *"},
