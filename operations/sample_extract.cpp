@@ -165,7 +165,10 @@ void Extraction::write_sample(const char* extension) {
     msg_Print("\nExtraction error.");
     return;
   }
-  const std::string name = sample_file_name(modified_name, extension);
+  // The sample's name is made from a typed one: an existing file of that
+  // name in another case is the one replaced, as on DOS.
+  std::string name = sample_file_name(modified_name, extension);
+  dos::match_case(name.data());
   auto report_error = [&] {
     msg_Print("\nSample file error,");
     msg_Print(("\n(" + name + ")").c_str());
@@ -191,10 +194,13 @@ void Extraction::write_sample(const char* extension) {
   print_number("\nSize of sample: %ld bytes\n", mod_high - mod_low + 1);
 }
 
-// The name as a path: up to its first blank.
+// The typed name as a path: up to its first blank, resolved once to the
+// file it means.
 std::string cut_name(const char* setting) {
   std::string name = setting;
-  return name.substr(0, name.find(' '));
+  name = name.substr(0, name.find(' '));
+  dos::match_case(name.data());
+  return name;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +105,18 @@ class SampleExtract : public ::testing::Test {
     name(settings.modified_name, "PROG.COM");
     name(settings.reference_name, "CLEAN.COM");
     return extract_sample();
+  }
+
+  // Files of the drive root whose names end in `tail`, in any case.
+  int names_in_root(const char* tail) const {
+    int count = 0;
+    dos::Search search;
+    for (bool found = search.first("*.*", 0); found; found = search.next()) {
+      std::string name = search.found().name;
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name.size() >= std::strlen(tail) && name.ends_with(tail)) ++count;
+    }
+    return count;
   }
 
   bool exists(const char* file) const {
@@ -310,6 +324,8 @@ TEST_F(SampleExtract, SampleFileNames) {
   } cases[] = {
       {"C:/DIR/PROG.COM", "DIR/PROG.COM", "WORK/PROG.s1", "PROG.S1"},
       {"/DIR/prog.exe", "DIR/prog.exe", "WORK/prog.s1", "PROG.S1"},
+      // A typed name means the file whatever the case it was typed in.
+      {"c:/dir2/prog.com", "DIR2/PROG.COM", "WORK/PROG.s1", "PROG.S1"},
       {"VERYLONGPROGRAMNAME.COM", "WORK/VERYLONGPROGRAMNAME.COM", "WORK/VERYLONGPROGRAMNAME.s1",
        "VERYLONGPROGRAMNAME.S1"},
   };
@@ -331,19 +347,26 @@ TEST_F(SampleExtract, SampleFileNames) {
 }
 
 TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
-  const std::vector<std::string> error = {"Synchronizing files " + marks(1), "Files synchronized.",
-                                          "Virus detected at end of file...", "Sample file error,",
-                                          "(PROG.s1)"};
-  // An existing sample of the name is replaced.
-  host.write_file("PROG.s1", "old");
-  ASSERT_TRUE(extract(kReference, kReference + kVirus));
-  EXPECT_EQ(host.read_file("PROG.s1"), complemented(kVirus));
+  // The error names the file that would have been written.
+  auto error = [](const char* name) {
+    return shown({"Synchronizing files " + marks(1), "Files synchronized.",
+                  "Virus detected at end of file...", "Sample file error,",
+                  std::string("(") + name + ")"});
+  };
+  // An existing sample of the name is replaced, also in another case.
+  for (const char* existing : {"PROG.s1", "prog.S1"}) {
+    host.write_file(existing, "old");
+    ASSERT_TRUE(extract(kReference, kReference + kVirus));
+    EXPECT_EQ(host.read_file(existing), complemented(kVirus)) << existing;
+    EXPECT_EQ(names_in_root(".s1"), 1) << "no second sample file beside it";
+    std::remove(host.host(existing).c_str());
+  }
   // A read-only one is reported and kept.
   host.write_file("PROG.s1", "old");
   ASSERT_TRUE(dos::set_attributes("PROG.s1", dos::kReadOnly));
   msg_Clear();
   ASSERT_TRUE(extract(kReference, kReference + kVirus));
-  EXPECT_EQ(picture::window_lines(), shown(error));
+  EXPECT_EQ(picture::window_lines(), error("PROG.s1"));
   EXPECT_EQ(host.read_file("PROG.s1"), "old");
   ASSERT_TRUE(dos::set_attributes("PROG.s1", 0));
   std::remove(host.host("PROG.s1").c_str());
@@ -354,7 +377,7 @@ TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
   name(settings.reference_name, "CLEAN.COM");
   msg_Clear();
   ASSERT_TRUE(extract_sample());
-  EXPECT_EQ(picture::window_lines(), shown(error));
+  EXPECT_EQ(picture::window_lines(), error("PROG.S1"));
   EXPECT_EQ(host.read_file("PROG.S1"), kReference + kVirus);
 }
 
