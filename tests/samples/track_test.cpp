@@ -160,6 +160,24 @@ TEST_F(TrackTest, PanelAndMenuPictureThenTheBoxGivenBack) {
   EXPECT_EQ(hint_row(), default_hint);
 }
 
+// Quit, by its letter or by ENTER on it, ends Track as ESC does: no walk,
+// no end line, the default hint.
+TEST_F(TrackTest, QuitEndsTrackWithoutAnEndLine) {
+  host.write_file("PROG.S1", "x");
+  host.write_file("A.EXE", "x");
+  hint_Default();
+  const std::string default_hint = hint_row();
+  for (const char* keys : {"q", "Q", "Enter", "Esc"}) {
+    SCOPED_TRACE(keys);
+    msg_Clear();
+    host.type(kbd::key(keys));
+    track();
+    EXPECT_TRUE(picture::window_lines().empty());
+    EXPECT_EQ(hint_row(), default_hint);
+    EXPECT_EQ(host.keys_left(), 0u);
+  }
+}
+
 TEST_F(TrackTest, MenuKeys) {
   for (int i = 1; i <= 20; ++i) {
     char name[16];
