@@ -142,20 +142,18 @@ TEST_F(TrackTest, PanelAndMenuPictureThenTheBoxGivenBack) {
                      "............FffffffffffffffffF............",
                      "............FffffffffffffffffF............",
                  });
-  // ESC: the message window's empty frame again, no end line, the default hint.
-  const std::string line(40, ' ');
-  const std::string black(40, '.');
-  std::vector<std::string> text(11);
-  std::string top = "┌", bottom = "└";
-  for (int i = 0; i < 40; ++i) {
-    top += "─";
-    bottom += "─";
-  }
-  text[0] = top + "┐";
-  for (int row = 1; row <= 9; ++row) text[row] = "│" + line + "│";
-  text[10] = bottom + "┘";
-  std::vector<std::string> attributes(11, "F" + black + "F");
-  attributes[0] = attributes[10] = std::string(42, 'F');
+  // ESC: the message window's empty frame again, its inside black on black
+  // blanks; no end line, the default hint.
+  const std::string edge = picture::repeat(40, "─");
+  const std::string inside = "│" + std::string(40, ' ') + "│";
+  const std::vector<std::string> text = {
+      "┌" + edge + "┐", inside, inside, inside, inside,           inside,
+      inside,           inside, inside, inside, "└" + edge + "┘",
+  };
+  const std::string frame(42, 'F');
+  const std::string blank = "F" + std::string(40, '.') + "F";
+  const std::vector<std::string> attributes = {frame, blank, blank, blank, blank, blank,
+                                               blank, blank, blank, blank, frame};
   expect_picture(bios::video(), text, attributes);
   EXPECT_EQ(hint_row(), default_hint);
 }
