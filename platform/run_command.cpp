@@ -1,5 +1,8 @@
 // Program execution: the DOS command line goes to the command interpreter
 // (COMSPEC, else /bin/sh) with "-c" where COMMAND.COM took "/C".
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +12,7 @@
 #include "platform/child_process.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
+#include "platform/program_file.h"
 
 namespace dos {
 namespace {
@@ -42,7 +46,64 @@ std::string interpreter_host(const std::string& name) {
   return host_path(typed.c_str());
 }
 
+// Starts the interpreter with "-c" and the command, and waits for it, with
+// the terminal given back meanwhile. False when it could not be started.
+bool run_interpreter(const std::string& command) {
+  const std::string shell_name = interpreter_name();
+  const std::string shell = interpreter_host(shell_name);
+  platform::backend().suspend();
+  std::fflush(nullptr);  // our own output comes before the program's
+  pid_t pid = shell.empty() ? -1
+                            : platform::start_program(shell, {"-c", command},
+                                                      platform::ChildOptions{.search_path = true});
+  if (pid < 0) {
+    console_printf("\nCannot start the command interpreter %s.", shell_name.c_str());
+    platform::backend().resume();
+    return false;
+  }
+  platform::wait_for_program(pid);  // its exit code is not used
+  platform::backend().resume();
+  return true;
+}
+
+std::string descriptor_path(int fd) {
+  std::string path = "/proc/self/fd/";
+  path += std::to_string(fd);
+  return path;
+}
+
+// /proc/self/fd/N opens the very file of descriptor N in whichever process
+// asks, also after an exec: the interpreter and, for a script, the script's
+// own interpreter find the checked file there. Without /proc that fails.
+bool descriptor_reachable(const ProgramFile& file) {
+  struct stat st;
+  if (::stat(descriptor_path(file.handle).c_str(), &st) != 0) return false;
+  return st.st_dev == file.device && st.st_ino == file.inode;
+}
+
 }  // namespace
+
+std::string program_command(const ProgramFile& file, const std::vector<std::string>& arguments) {
+  std::string command = shell_quote(descriptor_path(file.handle));
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += shell_quote(argument);
+  }
+  return command;
+}
+
+LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments) {
+  if (file.handle < 0 || !descriptor_reachable(file)) {
+    console_print("\nCannot hand the checked program to the command interpreter; nothing is run.");
+    return LaunchResult::kCannotHandOver;
+  }
+  // The interpreter inherits the descriptor for the time of this run only.
+  const int flags = ::fcntl(file.handle, F_GETFD);
+  ::fcntl(file.handle, F_SETFD, flags & ~FD_CLOEXEC);
+  const bool ran = run_interpreter(program_command(file, arguments));
+  ::fcntl(file.handle, F_SETFD, flags);
+  return ran ? LaunchResult::kRan : LaunchResult::kNoInterpreter;
+}
 
 bool run_command(const char* command_line) {
   std::string_view line = command_line != nullptr ? command_line : "";
@@ -61,23 +122,7 @@ bool run_command(const char* command_line) {
     console_printf("\nCannot start %s.", program.c_str());
     return false;
   }
-  const std::string shell_name = interpreter_name();
-  const std::string shell = interpreter_host(shell_name);
-  std::string command = shell_quote(program_host) + std::string(rest);
-
-  platform::backend().suspend();
-  std::fflush(nullptr);  // our own output comes before the program's
-  pid_t pid = shell.empty() ? -1
-                            : platform::start_program(shell, {"-c", command},
-                                                      platform::ChildOptions{.search_path = true});
-  if (pid < 0) {
-    console_printf("\nCannot start the command interpreter %s.", shell_name.c_str());
-    platform::backend().resume();
-    return false;
-  }
-  platform::wait_for_program(pid);  // its exit code is not used
-  platform::backend().resume();
-  return true;
+  return run_interpreter(shell_quote(program_host) + std::string(rest));
 }
 
 }  // namespace dos

@@ -1,0 +1,39 @@
+#include "filter/console_form.h"
+
+#include "crc/archive.h"
+#include "platform/read_only.h"
+#include "platform/dos_files.h"
+#include "platform/dos_system.h"
+#include "platform/keyboard.h"
+
+void ConsoleForm::not_on_disk(const char* name) {
+  dos::console_printf("\n%s not found on disk.", name);
+}
+
+std::FILE* ConsoleForm::open_archive() {
+  return archive_open("rb+", Report::kConsole);
+}
+
+void ConsoleForm::not_in_archive(const char* name) {
+  dos::console_printf("\n%s not found in archive.", name);
+}
+
+void ConsoleForm::reading_error() {
+  dos::console_print("\nError reading file");
+}
+
+void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* archive) {
+  dos::console_printf("\n!!! ALERT !!!   This file has been modified : %s\n", record_path);
+  dos::console_print("\nPress U to Update crc, D to delete file, any other key to abort.");
+  // One key without echo; the end of the input counts as any other key.
+  const int key = dos::console_key();
+  if (key == 'u' || key == 'U') {
+    dos::console_print(archive_rewrite_crc(archive, new_crc) ? "\nNew CRC written."
+                                                             : "\nError writing file.");
+  } else if (key == 'd' || key == 'D') {
+    clear_read_only(record_path);
+    dos::remove_file(record_path);
+    dos::console_print(dos::exists(record_path) ? "\nError: cannot delete file."
+                                                : "\nFile deleted.");
+  }
+}

@@ -1,0 +1,82 @@
+#include "filter/filter_check.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "crc/archive.h"
+#include "crc/file_crc.h"
+#include "platform/dos_files.h"
+#include "settings/settings.h"
+
+namespace {
+
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// The record that names the file: by its text, and (when the file is open) by
+// being that very file, so that a twin differing only in case, or a file put
+// at the name since it was opened, never borrows another file's CRC.
+bool find_record(const char* name, CheckedProgram* checked, std::FILE* archive,
+                 ArchiveRecord* record) {
+  int count = 0;
+  while (archive_read_record(archive, record)) {
+    // The first record, normally the interpreter's, is compared with the name
+    // as passed in; the second gives the form of the rest.
+    if (++count == 2) {
+      normalise_program_name(record->path, name, checked->comparison);
+      checked->normalised = true;
+    }
+    const char* wanted = checked->normalised ? checked->comparison : name;
+    if (!same_ignoring_case(record->path, wanted)) continue;
+    if (checked->file.handle < 0 || dos::names_open_file(record->path, checked->file)) return true;
+  }
+  return false;
+}
+
+bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
+  *crc = kCrcFailure;
+  if (file.handle < 0 || dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
+  return sampled_crc(file.handle, settings.crc_speed, crc);
+}
+
+bool refuse(CheckedProgram* checked, std::FILE* archive) {
+  if (archive != nullptr) std::fclose(archive);
+  dos::close_program_file(&checked->file);
+  return false;
+}
+
+}  // namespace
+
+bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
+  dos::close_program_file(&checked->file);
+  *checked = CheckedProgram{};
+  if (name == nullptr || *name == '\0') return false;
+  if (dos::open_program_file(name, &checked->file) == dos::ProgramOpen::kMissing) {
+    form.not_on_disk(name);
+    // A missing command interpreter is no obstacle.
+    return std::strcmp(name, kInterpreterPath) == 0;
+  }
+  std::FILE* archive = form.open_archive();
+  if (archive == nullptr) return refuse(checked, nullptr);
+  ArchiveRecord record;
+  if (!find_record(name, checked, archive, &record)) {
+    form.not_in_archive(name);
+    return refuse(checked, archive);
+  }
+  uint16_t crc;
+  if (!file_crc_of(checked->file, &crc)) {
+    form.reading_error();
+    return refuse(checked, archive);
+  }
+  if (crc == parse_crc_text(record.crc_text)) {
+    std::fclose(archive);
+    return true;
+  }
+  // Never run by this request, even after its CRC has been updated.
+  form.alert(record.path, crc, archive);
+  return refuse(checked, archive);
+}

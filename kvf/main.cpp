@@ -1,0 +1,12 @@
+// The kvf executable: the console as the platform's host, then the program.
+#include "kvf/kvf.h"
+#include "platform/backend.h"
+#include "platform/dos_system.h"
+#include "platform/terminal/terminal_backend.h"
+
+int main(int argc, char** argv) {
+  auto host = terminal::make_console_backend();
+  platform::install(host.get());
+  kvf_check_program_file(argc > 0 ? argv[0] : nullptr);
+  dos::exit_program(kvf_main(argc, argv));
+}

@@ -1,0 +1,49 @@
+// The filter's program: found once by its typed name, kept open until it runs.
+#include "platform/program_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path_resolve.h"
+
+namespace dos {
+
+ProgramOpen open_program_file(const char* typed_name, ProgramFile* file) {
+  *file = ProgramFile{};
+  if (typed_name == nullptr || *typed_name == '\0') return ProgramOpen::kMissing;
+  // As given first, then matched by case: the one resolution of the name.
+  const platform::ResolvedPath where = platform::resolve_dos_path(typed_name);
+  if (!where.ok) return ProgramOpen::kMissing;
+  struct stat st;
+  if (::stat(where.host.c_str(), &st) != 0) return ProgramOpen::kMissing;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ProgramOpen::kMissing;
+  // From here on only the descriptor counts: what the name shows later does
+  // not. O_NONBLOCK: a FIFO swapped in meanwhile must not block the open.
+  const int fd = ::open(where.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return ProgramOpen::kUnreadable;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || where.trailing_separator) {
+    ::close(fd);
+    return ProgramOpen::kUnreadable;
+  }
+  file->handle = fd;
+  file->host = where.host;
+  file->device = st.st_dev;
+  file->inode = st.st_ino;
+  return ProgramOpen::kOpen;
+}
+
+void close_program_file(ProgramFile* file) {
+  if (file->handle >= 0) ::close(file->handle);
+  *file = ProgramFile{};
+}
+
+bool names_open_file(const char* path, const ProgramFile& file) {
+  if (file.handle < 0 || path == nullptr || *path == '\0') return false;
+  const platform::ResolvedPath where = platform::resolve_dos_path(path, platform::Lookup::kAsGiven);
+  struct stat st;
+  if (!where.ok || ::stat(where.host.c_str(), &st) != 0) return false;
+  return st.st_dev == file.device && st.st_ino == file.inode;
+}
+
+}  // namespace dos
