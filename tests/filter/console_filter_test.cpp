@@ -1,0 +1,280 @@
+// The filter's check in its console form, and one console request from
+// FILENAME to the run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filter/console_form.h"
+#include "filter/console_request.h"
+#include "filter_world.h"
+#include "platform/dos_files.h"
+#include "settings/settings.h"
+
+namespace {
+
+using filter_test::World;
+
+struct Filter : World {
+  // The interpreter and two programs, all in the Archive "CRC.CHK" at the root.
+  void standard_world() {
+    program("COMMAND.COM", "shell");
+    program("DOS/FORMAT.COM", "format");
+    program("X.EXE", "x");
+    archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/DOS/FORMAT.COM"}, {"/X.EXE"}});
+  }
+  bool check(const char* name) {
+    ConsoleForm form;
+    CheckedProgram checked;
+    const bool passed = filter_check(name, form, &checked);
+    EXPECT_EQ(checked.file.handle >= 0, passed && dos::exists(name)) << name;
+    dos::close_program_file(&checked.file);
+    return passed;
+  }
+  void request(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    filter_console_request(argv.data(), static_cast<int>(argv.size()));
+  }
+};
+
+struct ConsoleFilter : ::testing::Test, Filter {};
+
+constexpr const char* kAlert =
+    "\n!!! ALERT !!!   This file has been modified : /X.EXE\n"
+    "\nPress U to Update crc, D to delete file, any other key to abort.";
+
+TEST(ConsoleFilterTable, FailureTable) {
+  struct Case {
+    const char* situation;
+    std::function<void(Filter&)> setup;
+    const char* name;
+    std::string console;
+    bool passed;
+  } cases[] = {
+      {"empty name", [](Filter&) {}, "", "", false},
+      {"file missing", [](Filter&) {}, "/NOPE.EXE", "\n/NOPE.EXE not found on disk.", false},
+      {"command interpreter missing", [](Filter& t) { t.host.write_file("CRC.CHK", "\5"); },
+       "/COMMAND.COM", "\n/COMMAND.COM not found on disk.", true},
+      {"Archive cannot be opened", [](Filter& t) { t.program("X.EXE", "x"); }, "/X.EXE",
+       "\n Impossible to open CRCs file", false},
+      {"Archive read-only",
+       [](Filter& t) {
+         t.standard_world();
+         ::chmod(t.host.host("CRC.CHK").c_str(), 0444);
+       },
+       "/X.EXE", "\n Impossible to open CRCs file", false},
+      {"name not in the Archive",
+       [](Filter& t) {
+         t.standard_world();
+         t.program("Y.EXE", "y");
+       },
+       "/Y.EXE", "\n/Y.EXE not found in archive.", false},
+      {"Archive of the speed byte alone",
+       [](Filter& t) {
+         t.program("X.EXE", "x");
+         t.host.write_file("CRC.CHK", "\5");
+       },
+       "/X.EXE", "\n/X.EXE not found in archive.", false},
+      {"CRC cannot be computed",
+       [](Filter& t) {
+         t.host.make_dir("X.EXE");
+         t.archive("CRC.CHK", 5, {{"/COMMAND.COM", 1}, {"/X.EXE", 1}});
+       },
+       "/X.EXE", "\nError reading file", false},
+      {"CRC differs",
+       [](Filter& t) {
+         t.standard_world();
+         t.host.write_file("X.EXE", "changed");
+       },
+       "/X.EXE", kAlert, false},
+      {"CRC equal", [](Filter& t) { t.standard_world(); }, "/X.EXE", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    Filter t;
+    c.setup(t);
+    EXPECT_EQ(t.check(c.name), c.passed);
+    EXPECT_EQ(t.host.console, c.console);
+    EXPECT_EQ(t.runs(), "");
+  }
+}
+
+TEST_F(ConsoleFilter, AbsentInterpreterPassesAndTheProgramDecides) {
+  standard_world();
+  ::unlink(host.host("COMMAND.COM").c_str());
+  request({"X.EXE", "A"});
+  EXPECT_EQ(host.console, "\n/COMMAND.COM not found on disk.");
+  EXPECT_EQ(runs(), "x [A]\n");
+  host.console.clear();
+  request({"NOPE.EXE"});
+  EXPECT_EQ(host.console, "\n/COMMAND.COM not found on disk.\nNOPE.EXE not found on disk.");
+  EXPECT_EQ(runs(), "x [A]\n");
+}
+
+TEST_F(ConsoleFilter, TheFirstRecordIsComparedWithTheNameAsPassedIn) {
+  // Write found no interpreter: the program's record comes first.
+  program("UTIL/X.EXE", "x");
+  program("DOS/Y.EXE", "y");
+  archive("CRC.CHK", 5, {{"/UTIL/X.EXE"}, {"/DOS/Y.EXE"}});
+  host.chdir("UTIL");
+  settings.archive_name[0] = '/';  // "/CRC.CHK"
+  std::memcpy(settings.archive_name + 1, "CRC.CHK", 7);
+  EXPECT_FALSE(check("X.EXE"));
+  EXPECT_EQ(host.console, "\nX.EXE not found in archive.");
+  host.console.clear();
+  EXPECT_TRUE(check("/util/x.exe"));  // the record's form, letters in any case
+  EXPECT_EQ(host.console, "");
+}
+
+TEST_F(ConsoleFilter, ALowerCaseNameMatchesItsUpperCaseRecord) {
+  standard_world();
+  host.chdir("DOS");
+  std::memcpy(settings.archive_name, "../CRC.CHK", 10);
+  request({"format.com", "/x"});
+  EXPECT_EQ(host.console, "");
+  EXPECT_EQ(runs(), "format [/x]\n");
+}
+
+TEST_F(ConsoleFilter, UpdateRunsNothingAndTheNextRequestRunsIt) {
+  standard_world();
+  host.write_file("X.EXE", "#!/bin/sh\necho changed >> '" + host.host("RUNS") + "'\n");
+  const std::string before = host.read_file("CRC.CHK");
+  host.type_console("u");
+  request({"X.EXE"});
+  EXPECT_EQ(host.console, std::string(kAlert) + "\nNew CRC written.");
+  EXPECT_EQ(runs(), "");
+  const std::string after = host.read_file("CRC.CHK");
+  EXPECT_EQ(after.size(), before.size());
+  char record[32];
+  std::snprintf(record, sizeof record, "/X.EXE %-6u\n", World::crc_of("/X.EXE", 5));
+  EXPECT_EQ(after.substr(after.size() - std::strlen(record)), record);
+  host.console.clear();
+  request({"X.EXE"});
+  EXPECT_EQ(host.console, "");
+  EXPECT_EQ(runs(), "changed\n");
+}
+
+TEST(ConsoleFilterTable, UpdateLeavesTheNextRecordIntactWithADriveOrASlash) {
+  for (const char* next : {"C:/DOS/FORMAT.COM", "/DOS/FORMAT.COM"}) {
+    SCOPED_TRACE(next);
+    Filter t;
+    t.program("COMMAND.COM", "shell");
+    t.program("X.EXE", "x");
+    t.program("DOS/FORMAT.COM", "format");
+    t.archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/X.EXE", 7}, {next, 65535, "/DOS/FORMAT.COM"}});
+    t.host.type_console("U");
+    EXPECT_FALSE(t.check("/X.EXE"));
+    const std::string text = t.host.read_file("CRC.CHK");
+    EXPECT_NE(text.find(std::string("\n") + next + " 65535 \n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/X.EXE 7     \n"), std::string::npos) << text;
+  }
+}
+
+TEST_F(ConsoleFilter, DeleteRemovesAReadOnlyFile) {
+  standard_world();
+  host.write_file("X.EXE", "changed");
+  ::chmod(host.host("X.EXE").c_str(), 0444);
+  host.type_console("d");
+  request({"X.EXE"});
+  EXPECT_EQ(host.console, std::string(kAlert) + "\nFile deleted.");
+  EXPECT_FALSE(dos::exists("/X.EXE"));
+  EXPECT_EQ(runs(), "");
+}
+
+TEST(ConsoleFilterTable, AnyOtherKeyAndTheEndOfInputDoNothing) {
+  for (const char* input : {"x", "\x1b", ""}) {
+    Filter t;
+    t.standard_world();
+    t.host.write_file("X.EXE", "changed");
+    const std::string before = t.host.read_file("CRC.CHK");
+    t.host.type_console(input);
+    t.request({"X.EXE"});
+    EXPECT_EQ(t.host.console, kAlert);
+    EXPECT_EQ(t.host.read_file("CRC.CHK"), before);
+    EXPECT_EQ(t.host.read_file("X.EXE"), "changed");
+  }
+}
+
+TEST_F(ConsoleFilter, WithoutTheInterpretersRecordEveryRequestIsRefused) {
+  program("COMMAND.COM", "shell");
+  program("X.EXE", "x");
+  archive("CRC.CHK", 5, {{"/X.EXE"}, {"/DOS/FORMAT.COM", 1}});
+  request({"X.EXE"});
+  request({"/X.EXE"});
+  EXPECT_EQ(host.console,
+            "\n/COMMAND.COM not found in archive.\n/COMMAND.COM not found in archive.");
+  EXPECT_EQ(runs(), "");
+}
+
+TEST_F(ConsoleFilter, ArgumentsReachTheProgramUnchanged) {
+  standard_world();
+  request({"\\X.EXE", "/x", "a b", "'q'", "\"d\"", ";", "$HOME", "`id`", "|", "*", "\\y"});
+  EXPECT_EQ(host.console, "");
+  EXPECT_EQ(runs(), "x [/x] [a b] ['q'] [\"d\"] [;] [$HOME] [`id`] [|] [*] [\\y]\n");
+}
+
+TEST_F(ConsoleFilter, TheProgramRunsFromTheCheckedDescriptor) {
+  standard_world();
+  host.write_file("ZERO.EXE", "#!/bin/sh\necho \"$0\" > '" + host.host("ZERO") + "'\n");
+  ::chmod(host.host("ZERO.EXE").c_str(), 0755);
+  archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/ZERO.EXE"}});
+  request({"ZERO.EXE"});
+  EXPECT_TRUE(
+      ::testing::Matches(::testing::MatchesRegex("/proc/self/fd/[0-9]+\n"))(host.read_file("ZERO")))
+      << host.read_file("ZERO");
+  EXPECT_EQ(host.suspends, 1);
+}
+
+TEST_F(ConsoleFilter, TheArchiveSpeedByteDecidesTheSpeed) {
+  standard_world();
+  archive("CRC.CHK", 2, {{"/COMMAND.COM"}, {"/X.EXE"}});
+  settings.crc_speed = 7;
+  request({"X.EXE"});
+  EXPECT_EQ(settings.crc_speed, 2);
+  EXPECT_EQ(runs(), "x\n");
+}
+
+// A file that differs from the recorded one only in the case of its name is
+// another file on this system: it never passes on its twin's record.
+TEST_F(ConsoleFilter, ACaseTwinNeverPassesOnItsTwinsRecord) {
+  standard_world();
+  host.write_file("x.exe", host.read_file("X.EXE"));
+  ::chmod(host.host("x.exe").c_str(), 0755);
+  EXPECT_FALSE(check("/x.exe"));
+  EXPECT_EQ(host.console, "\n/x.exe not found in archive.");
+  host.console.clear();
+  EXPECT_TRUE(check("/X.EXE"));
+}
+
+TEST_F(ConsoleFilter, ACommandLineOver65CharactersIsRefused) {
+  standard_world();
+  request({"/X.EXE", std::string(50, 'A'), "BCDEFG"});  // 7 + 51 + 7 = 65 fit
+  EXPECT_EQ(host.console, "");
+  EXPECT_EQ(runs(), "x [" + std::string(50, 'A') + "] [BCDEFG]\n");
+  request({"/X.EXE", std::string(50, 'A'), "BCDEFGH"});  // 66
+  EXPECT_EQ(host.console, kCommandTooLong);
+  EXPECT_EQ(runs(), "x [" + std::string(50, 'A') + "] [BCDEFG]\n");
+}
+
+// The line that runs holds the comparison form, which may be longer than the
+// name typed: it is held to the same rule.
+TEST_F(ConsoleFilter, TheComparisonFormIsHeldToTheSameLength) {
+  const std::string dir = std::string(20, 'D');
+  program(dir + "/" + std::string(10, 'P') + ".EXE", "long");
+  program("COMMAND.COM", "shell");
+  const std::string rooted = "/" + dir + "/" + std::string(10, 'P') + ".EXE";  // 36
+  archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {rooted}});
+  host.chdir(dir);
+  std::memcpy(settings.archive_name, "../CRC.CHK", 10);
+  const std::string arg(14, 'A');
+  request({std::string(10, 'P') + ".EXE", arg, arg});  // 15 + 30 typed; 37 + 30 as run
+  EXPECT_EQ(host.console, kCommandTooLong);
+  EXPECT_EQ(runs(), "");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The launch runs the very file that passed the check: another file renamed
+// over the name, or a symbolic link swapped in, between the check and the
+// exec is never started.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "filter/console_form.h"
+#include "filter/console_request.h"
+#include "filter/run_program.h"
+#include "filter_world.h"
+
+namespace {
+
+void put(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+int count_lines(const std::string& text, const std::string& first_word) {
+  int n = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (text.compare(at, first_word.size() + 1, first_word + "\n") == 0 ||
+        text.compare(at, first_word.size() + 1, first_word + " ") == 0)
+      ++n;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return n;
+}
+
+TEST(SwapTest, AFileSwappedInAfterTheCheckIsNeverRun) {
+  filter_test::World w;
+  w.program("COMMAND.COM", "shell");
+  w.program("X.EXE", "verified");
+  w.program("UNVERIFIED.SRC", "unverified");
+  w.archive("CRC.CHK", 1, {{"/COMMAND.COM"}, {"/X.EXE"}});
+  const std::string verified = w.host.read_file("X.EXE");
+  const std::string unverified = w.host.read_file("UNVERIFIED.SRC");
+  const std::string target = w.host.host("X.EXE");
+  const std::string v_tmp = w.host.host("V.TMP");
+  const std::string u_tmp = w.host.host("U.TMP");
+  const std::string l_tmp = w.host.host("L.TMP");
+  const std::string u_src = w.host.host("UNVERIFIED.SRC");
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    while (!stop) {
+      put(v_tmp, verified);
+      ::rename(v_tmp.c_str(), target.c_str());
+      put(u_tmp, unverified);
+      ::rename(u_tmp.c_str(), target.c_str());
+      put(v_tmp, verified);
+      ::rename(v_tmp.c_str(), target.c_str());
+      ::unlink(l_tmp.c_str());
+      if (::symlink(u_src.c_str(), l_tmp.c_str()) == 0) ::rename(l_tmp.c_str(), target.c_str());
+      ++swaps;
+    }
+  });
+  std::string name = "X.EXE";
+  char* words[] = {name.data()};
+  constexpr int kLaunches = 300;
+  for (int i = 0; i < kLaunches; ++i) filter_console_request(words, 1);
+  stop = true;
+  swapper.join();
+
+  const std::string runs = w.runs();
+  EXPECT_EQ(count_lines(runs, "unverified"), 0) << runs;
+  // The race was run: the file changed under many requests, and some passed.
+  EXPECT_GT(swaps.load(), 10);
+  EXPECT_GT(count_lines(runs, "verified"), 0);
+  std::printf("%d verified runs, %d swaps\n", count_lines(runs, "verified"), swaps.load());
+}
+
+// The same, with the swap made at the worst moment: after the pass, just
+// before the launch.
+TEST(SwapTest, ARenameOrALinkOverTheCheckedNameRunsTheCheckedFile) {
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "symbolic link" : "rename");
+    filter_test::World w;
+    w.program("X.EXE", "verified");
+    w.program("UNVERIFIED.SRC", "unverified");
+    w.archive("CRC.CHK", 1, {{"/COMMAND.COM", 1}, {"/X.EXE"}});
+    ConsoleForm form;
+    CheckedProgram checked;
+    ASSERT_TRUE(filter_check("X.EXE", form, &checked));
+    const std::string target = w.host.host("X.EXE");
+    if (link) {
+      ASSERT_EQ(::symlink(w.host.host("UNVERIFIED.SRC").c_str(), w.host.host("L").c_str()), 0);
+      ASSERT_EQ(::rename(w.host.host("L").c_str(), target.c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(w.host.host("UNVERIFIED.SRC").c_str(), target.c_str()), 0);
+    }
+    run_program(checked, {"A"});
+    dos::close_program_file(&checked.file);
+    EXPECT_EQ(w.runs(), "verified [A]\n");
+  }
+}
+
+}  // namespace
