@@ -1,10 +1,10 @@
 #include "filter/console_form.h"
 
 #include "crc/archive.h"
-#include "platform/read_only.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/keyboard.h"
+#include "platform/read_only.h"
 
 void ConsoleForm::not_on_disk(const char* name) {
   dos::console_printf("\n%s not found on disk.", name);

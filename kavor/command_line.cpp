@@ -5,7 +5,6 @@
 #include "kavor/startup.h"
 #include "platform/dos_system.h"
 #include "settings/settings.h"
-#include "text/text.h"
 
 namespace {
 
@@ -29,14 +28,9 @@ void read_command_line(int argc, char** argv) {
         dos::console_print("\nArgument count incorrect");
         dos::exit_program(5);
       }
-      // The words after FILENAME belong to the program that is to run.
-      char command_line[kCommandLineSize];
-      if (!args_Join(argv + i + 1, argc - i - 1, command_line)) {
-        // A line cut short would run another command than the one typed.
-        dos::console_print("\nCommand line too long; nothing is run.");
-        dos::exit_program(0);
-      }
-      run_filter_mode(command_line);
+      // The words after FILENAME belong to the program that is to run; a
+      // line longer than 65 characters is refused there, never run cut.
+      run_filter_mode(argv + i + 1, argc - i - 1);
     } else {
       switch_error();
     }

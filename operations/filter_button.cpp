@@ -1,23 +1,83 @@
-// The Filter button: the Program Name box, then the verified launch of the
-// program it names.
+// The Filter button: the Program Name box, then the checks of "/COMMAND.COM"
+// and of the program in the screen form, and the launch when both pass.
 #include "operations/filter_button.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crc/archive.h"
 #include "dialogs/dialogs.h"
+#include "filter/filter_check.h"
+#include "filter/run_program.h"
+#include "operations/verify.h"
+#include "platform/dos_system.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
+#include "shell/video_setup.h"
 #include "text/text.h"
 
 namespace {
 
 constexpr int kFilterButton = 5;
 
-// The checks of "/COMMAND.COM" and of the program named by the field's
-// first word, then the launch, belong to the filter itself; until it is
-// built a confirmed name runs nothing, and the window says so rather than
-// let silence pass for a check.
+// Messages in the message window, the changed program in the ALERT box.
+class ScreenForm final : public FilterForm {
+ public:
+  void not_on_disk(const char* name) override {
+    msg_Print("\nNot found on disk : ");
+    msg_Print(name);
+  }
+  std::FILE* open_archive() override { return archive_open("rb+", Report::kScreen); }
+  void not_in_archive(const char* name) override {
+    msg_Print("\nNot found in archive : ");
+    msg_Print(name);
+  }
+  void reading_error() override { msg_Print("\n    ***** Error reading file *****"); }
+  void alert(const char* record_path, uint16_t new_crc, std::FILE* archive) override {
+    handle_alert(record_path, new_crc, kFilterButton, archive);
+  }
+};
+
+// The field's words: the program, then its arguments, split at blanks as the
+// command interpreter would split them.
+std::vector<std::string> field_words(const char* field) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* p = field;; ++p) {
+    if (*p == ' ' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
+  return words;
+}
+
+// Both checks, then the launch, which ends KAVOR; back here only on a refusal.
 void check_and_launch() {
-  msg_Print("\nThe filter is not built yet; nothing is run.");
+  char field[kNameBuffer];
+  std::memcpy(field, settings.program_name, sizeof field);
+  field[kNameLength] = '\0';
+  std::vector<std::string> words = field_words(field);
+  const std::string program = words.empty() ? "" : words.front();
+  ScreenForm form;
+  CheckedProgram interpreter;
+  const bool interpreter_passed = filter_check(kInterpreterPath, form, &interpreter);
+  dos::close_program_file(&interpreter.file);
+  if (!interpreter_passed) return;
+  CheckedProgram checked;
+  if (!filter_check(program.c_str(), form, &checked)) return;
+  leave_screen();
+  words.erase(words.begin());
+  // The file that runs is the one that passed, whatever the field's first
+  // word names by now; the arguments go as typed, one word each.
+  run_program(checked, words);
+  dos::close_program_file(&checked.file);
+  dos::exit_program(0);
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 
 namespace filter_test {
 
-class World {
+// The files, under the drive root of a test host made elsewhere.
+class Files {
  public:
-  World() {
+  explicit Files(platform::TestBackend& test_host) : host(test_host) {
     set_default_settings();
     unsetenv("COMSPEC");  // the platform's own interpreter, /bin/sh
   }
@@ -70,7 +71,17 @@ class World {
     host.write_file(where, bytes);
   }
 
-  platform::TestBackend host;
+  platform::TestBackend& host;
+};
+
+struct OwnHost {
+  platform::TestBackend own_host;
+};
+
+// The same with a test host of its own, made first.
+class World : private OwnHost, public Files {
+ public:
+  World() : Files(own_host) {}
 };
 
 }  // namespace filter_test
