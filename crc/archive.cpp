@@ -2,6 +2,7 @@
 // back as white-space separated tokens, and a CRC field rewritten in place.
 #include "crc/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos_files.h"
@@ -26,29 +27,117 @@ bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int skip_space(std::FILE* archive) {
+// Records are read through a source of characters: the stream itself, or
+// (for a scan) large blocks of it, which spares a library call per
+// character over an Archive of many thousands of records.
+struct StreamSource {
+  std::FILE* archive;
+  int get() { return std::fgetc(archive); }
+  void unget(int c) { std::ungetc(c, archive); }
+};
+
+class BlockSource {
+ public:
+  explicit BlockSource(std::FILE* archive) : archive_(archive), base_(std::ftell(archive)) {}
+  int get() {
+    if (at_ == size_ && !refill()) return EOF;
+    return static_cast<unsigned char>(block_[at_++]);
+  }
+  void unget(int) { --at_; }
+  // The file offset of the next character, or -1 when the start was unknown.
+  long offset() const { return base_ < 0 ? -1 : base_ + static_cast<long>(at_); }
+  // The rest of a token whose first character was read: the characters up
+  // to the next white space, taken from the block directly. Returns the
+  // token's length so far plus the rest, of which `room` at most are copied.
+  int take_rest(char* text, int length, int room) {
+    for (;;) {
+      const char* from = block_ + at_;
+      const char* end = block_ + size_;
+      const char* p = from;
+      while (p < end && !is_space(static_cast<unsigned char>(*p))) ++p;
+      const int run = static_cast<int>(p - from);
+      const int copied = length >= room ? 0 : std::min(run, room - length);
+      std::memcpy(text + length, from, static_cast<size_t>(copied));
+      length += run;
+      at_ += static_cast<size_t>(run);
+      if (p < end || !refill()) return length;
+    }
+  }
+
+ private:
+  bool refill() {
+    base_ += static_cast<long>(size_);
+    // The last character stays, so that one unget is always possible.
+    const size_t keep = size_ > 0 ? 1 : 0;
+    if (keep) block_[0] = block_[size_ - 1];
+    base_ -= static_cast<long>(keep);
+    const size_t got = std::fread(block_ + keep, 1, sizeof block_ - keep, archive_);
+    size_ = keep + got;
+    at_ = keep;
+    return got > 0;
+  }
+  std::FILE* archive_;
+  long base_;
+  char block_[64 * 1024];
+  size_t size_ = 0;
+  size_t at_ = 0;
+};
+
+template <class Source>
+int skip_space(Source& source) {
   int c;
-  do c = std::fgetc(archive);
+  do c = source.get();
   while (c != EOF && is_space(c));
   return c;
 }
 
 // Reads one token that starts with `c` into `text` (room for `limit`
-// characters). The delimiter after it is pushed back, so that the stream
+// characters). The delimiter after it is pushed back, so that the source
 // stands just after the token. False when the token is longer than the
 // limit; it is then read to its end all the same.
-bool read_token(std::FILE* archive, int c, char* text, int limit) {
+template <class Source>
+bool read_token(Source& source, int c, char* text, int limit) {
   int length = 0;
   bool fits = true;
-  for (; c != EOF && !is_space(c); c = std::fgetc(archive)) {
+  for (; c != EOF && !is_space(c); c = source.get()) {
     if (length < limit)
       text[length++] = static_cast<char>(c);
     else
       fits = false;
   }
   text[length] = '\0';
-  if (c != EOF) std::ungetc(c, archive);
+  if (c != EOF) source.unget(c);
   return fits;
+}
+
+// The same over blocks: the delimiter is left unread rather than pushed back.
+template <>
+bool read_token(BlockSource& source, int c, char* text, int limit) {
+  text[0] = static_cast<char>(c);
+  const int length = source.take_rest(text, 1, limit);
+  text[std::min(length, limit)] = '\0';
+  return length <= limit;
+}
+
+// Records with a path over 74 characters or a CRC token over 9 never come
+// from this system: they are read to their end, skipped and counted. A path
+// without a CRC token ends the Archive.
+template <class Source>
+bool read_record(Source& source, ArchiveRecord* record) {
+  record->damaged = 0;
+  for (;;) {
+    int c = skip_space(source);
+    if (c == EOF) return false;
+    const bool path_fits = read_token(source, c, record->path, kArchivePathMax);
+    c = skip_space(source);
+    if (c == EOF) {
+      ++record->damaged;
+      return false;
+    }
+    const bool crc_fits = read_token(source, c, record->crc_text, kArchiveCrcTextMax);
+    if (path_fits && crc_fits) return true;
+    ++record->damaged;
+  }
 }
 
 // The 8 bytes before `end` are a blank, a CRC field (digits, then blanks to
@@ -108,24 +197,24 @@ bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc) {
   return written && flushed;
 }
 
-// Records with a path over 74 characters or a CRC token over 9 never come
-// from this system: they are read to their end, skipped and counted. A path
-// without a CRC token ends the Archive.
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record) {
-  record->damaged = 0;
-  for (;;) {
-    int c = skip_space(archive);
-    if (c == EOF) return false;
-    const bool path_fits = read_token(archive, c, record->path, kArchivePathMax);
-    c = skip_space(archive);
-    if (c == EOF) {
-      ++record->damaged;
-      return false;
-    }
-    const bool crc_fits = read_token(archive, c, record->crc_text, kArchiveCrcTextMax);
-    if (path_fits && crc_fits) return true;
-    ++record->damaged;
+  StreamSource source{archive};
+  return read_record(source, record);
+}
+
+bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record) {
+  BlockSource source(archive);
+  int damaged = 0;
+  for (int number = 1; read_record(source, record); ++number) {
+    damaged += record->damaged;
+    if (!match(*record, number, context)) continue;
+    record->damaged = damaged;
+    // The stream stands just after this record's CRC token, as after
+    // archive_read_record.
+    return source.offset() >= 0 && std::fseek(archive, source.offset(), SEEK_SET) == 0;
   }
+  record->damaged += damaged;
+  return false;
 }
 
 uint16_t parse_crc_text(const char* text) {

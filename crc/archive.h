@@ -43,6 +43,14 @@ struct ArchiveRecord {
 // The next record; false at the end of the Archive.
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record);
 
+// The records from the stream's position on, as archive_read_record reads
+// them, until `match` takes one (`number` counts the records scanned from 1).
+// The stream then stands just after that record's CRC token, ready for
+// archive_rewrite_crc. False at the end of the Archive. Reads in large
+// blocks: a lookup in a long Archive costs little more than reading it.
+using RecordMatch = bool (*)(const ArchiveRecord& record, int number, void* context);
+bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record);
+
 uint16_t parse_crc_text(const char* text);
 
 // Rewrites the CRC field of the record read last and leaves the stream where

@@ -1,41 +1,43 @@
 #include "filter/filter_check.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
 #include "platform/dos_files.h"
 #include "settings/settings.h"
+#include "text/ascii.h"
 
 namespace {
 
+// Letters compared without regard to case, stopping at the first difference:
+// most of the Archive's records differ from the name early.
 bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) !=
-        std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
+  for (; *a != '\0'; ++a, ++b)
+    if (ascii_lower(*a) != ascii_lower(*b)) return false;
+  return *b == '\0';
 }
+
+struct Lookup {
+  const char* name;
+  CheckedProgram* checked;
+};
 
 // The record that names the file: by its text, and (when the file is open) by
 // being that very file, so that a twin differing only in case, or a file put
 // at the name since it was opened, never borrows another file's CRC.
-bool find_record(const char* name, CheckedProgram* checked, std::FILE* archive,
-                 ArchiveRecord* record) {
-  int count = 0;
-  while (archive_read_record(archive, record)) {
-    // The first record, normally the interpreter's, is compared with the name
-    // as passed in; the second gives the form of the rest.
-    if (++count == 2) {
-      normalise_program_name(record->path, name, checked->comparison);
-      checked->normalised = true;
-    }
-    const char* wanted = checked->normalised ? checked->comparison : name;
-    if (!same_ignoring_case(record->path, wanted)) continue;
-    if (checked->file.handle < 0 || dos::names_open_file(record->path, checked->file)) return true;
+bool names_the_program(const ArchiveRecord& record, int number, void* context) {
+  Lookup& lookup = *static_cast<Lookup*>(context);
+  CheckedProgram* checked = lookup.checked;
+  // The first record, normally the interpreter's, is compared with the name
+  // as passed in; the second gives the form of the rest.
+  if (number == 2) {
+    normalise_program_name(record.path, lookup.name, checked->comparison);
+    checked->normalised = true;
   }
-  return false;
+  const char* wanted = checked->normalised ? checked->comparison : lookup.name;
+  if (!same_ignoring_case(record.path, wanted)) return false;
+  return checked->file.handle < 0 || dos::names_open_file(record.path, checked->file);
 }
 
 bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
@@ -64,7 +66,8 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   std::FILE* archive = form.open_archive();
   if (archive == nullptr) return refuse(checked, nullptr);
   ArchiveRecord record;
-  if (!find_record(name, checked, archive, &record)) {
+  Lookup lookup{name, checked};
+  if (!archive_scan(archive, names_the_program, &lookup, &record)) {
     form.not_in_archive(name);
     return refuse(checked, archive);
   }

@@ -1,5 +1,6 @@
 // KVF's own program file, checked like KAVOR's: a filter that could be
 // changed unseen would let a changed program through.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,19 +11,26 @@
 
 namespace {
 
-constexpr long kChunk = 1 << 20;
-
+// The whole file, read at the size it has (one more byte shows that it has
+// not grown meanwhile), or false when it cannot be opened or read.
 bool read_whole(const std::string& path, std::vector<uint8_t>& image) {
   const int handle = dos::open_read(path.c_str());
   if (handle < 0) return false;
-  bool ok = true;
-  for (;;) {
-    const size_t used = image.size();
-    image.resize(used + kChunk);
-    const long got = dos::read(handle, image.data() + used, kChunk);
-    if (got < 0) ok = false;
-    image.resize(used + (got > 0 ? got : 0));
-    if (got <= 0) break;
+  const long size = dos::seek(handle, 0, SEEK_END);
+  bool ok = size >= 0 && dos::seek(handle, 0, SEEK_SET) == 0;
+  if (ok) {
+    image.resize(static_cast<size_t>(size) + 1);
+    long done = 0;
+    while (done < size + 1) {
+      const long got = dos::read(handle, image.data() + done, size + 1 - done);
+      if (got <= 0) {
+        ok = got == 0;  // the end of the file, not an error
+        break;
+      }
+      done += got;
+    }
+    ok = ok && done == size;
+    image.resize(static_cast<size_t>(done));
   }
   dos::close(handle);
   return ok;

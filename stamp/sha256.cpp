@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kRound[64] = {
@@ -20,7 +25,81 @@ uint32_t rotr(uint32_t x, int n) {
   return (x >> n) | (x << (32 - n));
 }
 
+bool portable_only = false;
+
+#if defined(__x86_64__)
+// The processor's SHA instructions run two rounds per instruction and
+// extend the message four words at a time. They keep the state as the
+// halves ABEF and CDGH; each step of 16 bytes of message takes four rounds.
+#define KAVOR_SHA_TARGET __attribute__((target("sha,sse4.1,ssse3")))
+
+KAVOR_SHA_TARGET void sha_ni_blocks(uint32_t (&state)[8], const uint8_t* data, size_t count) {
+  const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; count > 0; --count, data += 64) {
+    const __m128i abef_before = abef;
+    const __m128i cdgh_before = cdgh;
+    __m128i w[4];
+#pragma GCC unroll 16
+    for (int g = 0; g < 16; ++g) {
+      if (g < 4)
+        w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)),
+                                byte_swap);
+      __m128i message = _mm_add_epi32(
+          w[g % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * g])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+      if (g >= 3 && g <= 14) {
+        // The words 4 to 7 ahead: W[t-7] from the two groups before, then
+        // the sigma-1 part from this group.
+        const __m128i back7 = _mm_alignr_epi8(w[g % 4], w[(g + 3) % 4], 4);
+        w[(g + 1) % 4] = _mm_sha256msg2_epu32(_mm_add_epi32(w[(g + 1) % 4], back7), w[g % 4]);
+      }
+      message = _mm_shuffle_epi32(message, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+      // The sigma-0 part of the group three ahead.
+      if (g >= 1 && g <= 12) w[(g + 3) % 4] = _mm_sha256msg1_epu32(w[(g + 3) % 4], w[g % 4]);
+    }
+    abef = _mm_add_epi32(abef, abef_before);
+    cdgh = _mm_add_epi32(cdgh, cdgh_before);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
+}
+
+// CPUID leaf 7 EBX bit 29 (SHA), leaf 1 ECX bits 9 (SSSE3) and 19 (SSE4.1).
+const bool has_sha_ni = [] {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if ((ecx & bit_SSSE3) == 0 || (ecx & bit_SSE4_1) == 0) return false;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  return (ebx & bit_SHA) != 0;
+}();
+#endif
+
 }  // namespace
+
+void sha256_portable_only(bool on) {
+  portable_only = on;
+}
+
+void Sha256::blocks(const uint8_t* data, size_t count) {
+#if defined(__x86_64__)
+  if (has_sha_ni && !portable_only) {
+    sha_ni_blocks(state_, data, count);
+    return;
+  }
+#endif
+  for (; count > 0; --count, data += 64) block(data);
+}
 
 Sha256::Sha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -70,10 +149,12 @@ void Sha256::add(const uint8_t* data, size_t size) {
     data += take;
     size -= take;
     if (pending_size_ < sizeof pending_) return;
-    block(pending_);
+    blocks(pending_, 1);
     pending_size_ = 0;
   }
-  for (; size >= 64; data += 64, size -= 64) block(data);
+  blocks(data, size / 64);
+  data += size / 64 * 64;
+  size %= 64;
   std::memcpy(pending_, data, size);
   pending_size_ = size;
 }

@@ -6,6 +6,10 @@
 
 constexpr size_t kSha256Size = 32;
 
+// Tests: take every block with the portable rounds, also where the
+// processor has SHA instructions.
+void sha256_portable_only(bool on);
+
 class Sha256 {
  public:
   Sha256();
@@ -14,6 +18,7 @@ class Sha256 {
 
  private:
   void block(const uint8_t* data);
+  void blocks(const uint8_t* data, size_t count);
   uint32_t state_[8];
   uint8_t pending_[64];
   size_t pending_size_ = 0;

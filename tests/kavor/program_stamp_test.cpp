@@ -41,11 +41,33 @@ TEST(Sha256, KnownDigestsWhateverThePieces) {
       {std::string(1000000, 'a'),
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const Case& c : cases) {
-    for (size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{1} << 20}) {
-      if (piece == 1 && c.text.size() > 1000) continue;
-      EXPECT_EQ(sha256(c.text, piece), c.digest) << c.text.size() << " in pieces of " << piece;
+  // The processor's SHA instructions, where it has them, and the portable rounds.
+  for (bool portable : {false, true}) {
+    sha256_portable_only(portable);
+    for (const Case& c : cases) {
+      for (size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{1} << 20}) {
+        if (piece == 1 && c.text.size() > 1000) continue;
+        EXPECT_EQ(sha256(c.text, piece), c.digest)
+            << c.text.size() << " in pieces of " << piece << (portable ? ", portable" : "");
+      }
     }
+  }
+  sha256_portable_only(false);
+}
+
+TEST(Sha256, BothFormsAgreeOnEveryLength) {
+  std::string text;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 4200; ++i) {
+    seed = seed * 1103515245 + 12345;
+    text += static_cast<char>(seed >> 24);
+  }
+  for (size_t length = 0; length <= text.size(); length += (length < 300 ? 1 : 97)) {
+    const std::string part = text.substr(0, length);
+    sha256_portable_only(true);
+    const std::string portable = sha256(part, 1 << 20);
+    sha256_portable_only(false);
+    ASSERT_EQ(sha256(part, 1 << 20), portable) << length;
   }
 }
 

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# KVF's start-to-exec time against what a batch file would do by hand: `cksum`
+# of the same program plus `grep -F` of its name in the Archive. The program
+# (256 KiB) has the last of 20,000 records. The command interpreter is a
+# probe (bench/exec_probe.cpp) that notes the moment it starts: KVF's time
+# runs from its start to that moment. Both sides are started the same number
+# of times from this shell, interleaved.
+# Prints the times per run and the ratio KVF / reference (at most 1: KVF is
+# as fast or faster). Usage: bench/kvf_bench.sh [records] [runs]
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+records=${1:-20000}
+runs=${2:-200}
+build="$root/build/kvf-release"
+
+cmake --preset release -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j2 --target kvf >/dev/null
+kvf="$build/kvf"
+
+work=$(mktemp -d /tmp/kvfbXXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# Static, so that the probe's own start costs as little as possible.
+c++ -O2 -static -o probe "$root/bench/exec_probe.cpp"
+head -c 262144 /dev/urandom >PROG.EXE
+chmod 755 PROG.EXE
+# The Archive at speed 5: 19,999 other records, then the program's with a
+# wrong CRC; U through a pipe writes the right one.
+perl -e '
+  my ($records, $prog) = @ARGV;
+  open(my $f, ">", "CRC.CHK") or die;
+  print $f "\x05";
+  for my $i (1 .. $records - 1) {
+    printf $f "%s/D%02d/F%05d.EXE %-6u\n", "/data/tree", $i % 100, $i, $i % 65536;
+  }
+  printf $f "%s %-6u\n", $prog, 0;' "$records" "$work/PROG.EXE"
+echo u | "$kvf" /f PROG.EXE >/dev/null
+COMSPEC="$work/probe" "$kvf" /f PROG.EXE A B >check.out 2>/dev/null
+# No /COMMAND.COM on this system: it passes by being absent, and says so.
+[[ $(cat check.out) == $'\n/COMMAND.COM not found on disk.' ]] || {
+  echo "kvf does not pass the program:" >&2
+  cat check.out >&2
+  exit 1
+}
+
+kvf_ns=0
+ref_ns=0
+# The times come from the shell's own clock, $EPOCHREALTIME, which starts no
+# process of its own.
+for ((i = 0; i < runs; i++)); do
+  t0=${EPOCHREALTIME/[.,]/}000
+  COMSPEC="$work/probe" "$kvf" /f PROG.EXE A B >/dev/null 2>exec.ns
+  t1=${EPOCHREALTIME/[.,]/}000
+  cksum PROG.EXE >/dev/null
+  grep -F "$work/PROG.EXE" CRC.CHK >/dev/null
+  t2=${EPOCHREALTIME/[.,]/}000
+  kvf_ns=$((kvf_ns + $(cat exec.ns) - t0))
+  ref_ns=$((ref_ns + t2 - t1))
+done
+printf 'kvf /f (start to exec)     %8.3f ms\n' "$(echo "$kvf_ns / $runs / 1000000" | bc -l)"
+printf 'cksum + grep -F            %8.3f ms\n' "$(echo "$ref_ns / $runs / 1000000" | bc -l)"
+printf 'ratio kvf / reference      %8.2f\n' "$(echo "$kvf_ns / $ref_ns" | bc -l)"
