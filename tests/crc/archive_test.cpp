@@ -338,4 +338,82 @@ TEST_F(ArchiveTest, FindPrefersTheRecordOfTheNameItself) {
   std::fclose(archive);
 }
 
+// The scan reads in blocks of 64 KiB: every record, wherever a block ends in
+// it, is read as archive_read_record reads it, and after the match the
+// stream stands where a rewrite needs it.
+TEST_F(ArchiveTest, ScanReadsEveryRecordAsTheRecordReaderDoesAcrossBlocks) {
+  std::string bytes = "\x05";
+  std::mt19937 random(7);
+  std::vector<std::string> paths;
+  for (int i = 0; bytes.size() < 3 * 65536; ++i) {
+    std::string path = "/D" + std::to_string(i) + "/" + std::string(random() % 60, 'x') + ".EXE";
+    if (i % 97 == 5) path = std::string(80, 'L');  // over 74: skipped as damaged
+    const char* gap = (i % 5 == 0) ? "\t\r\n " : "\n";
+    bytes += path + " " + std::to_string(i % 65536) + std::string(random() % 3, ' ') + gap;
+    paths.push_back(path);
+  }
+  struct Seen {
+    std::vector<std::string> paths;
+    int stop_at;
+  };
+  // Every record, in order, with the numbers counted from 1.
+  {
+    std::FILE* archive = open_with(bytes);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> expected;
+    ArchiveRecord record{};
+    int damaged = 0;
+    while (archive_read_record(archive, &record)) {
+      expected.push_back(record.path);
+      damaged += record.damaged;
+    }
+    damaged += record.damaged;
+    std::fseek(archive, 1, SEEK_SET);
+    Seen seen{{}, -1};
+    auto note = [](const ArchiveRecord& r, int number, void* context) {
+      Seen& s = *static_cast<Seen*>(context);
+      EXPECT_EQ(number, static_cast<int>(s.paths.size()) + 1);
+      s.paths.push_back(r.path);
+      return number == s.stop_at;
+    };
+    EXPECT_FALSE(archive_scan(archive, note, &seen, &record));
+    EXPECT_EQ(seen.paths, expected);
+    EXPECT_EQ(record.damaged, damaged);
+    EXPECT_GT(damaged, 0);
+    std::fclose(archive);
+  }
+  // Stopping anywhere leaves the stream just after that record's CRC token:
+  // the next read is the next record, and a rewrite hits that CRC field.
+  std::string written = "\x05";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    char record[120];
+    std::snprintf(record, sizeof record, "%s %-6u\n", paths[i].c_str(), unsigned(i % 65536));
+    written += record;
+  }
+  for (int stop : {1, 2, 700, 1500, 2300, 3000}) {
+    SCOPED_TRACE(stop);
+    std::FILE* archive = open_with(written);
+    ASSERT_NE(archive, nullptr);
+    Seen seen{{}, stop};
+    auto until = [](const ArchiveRecord&, int number, void* context) {
+      return number == static_cast<Seen*>(context)->stop_at;
+    };
+    ArchiveRecord found{}, next{}, expected_next{};
+    ASSERT_TRUE(archive_scan(archive, until, &seen, &found));
+    ASSERT_TRUE(archive_read_record(archive, &next));
+    std::fseek(archive, 1, SEEK_SET);
+    ArchiveRecord r{};
+    for (int n = 0; n <= stop; ++n) ASSERT_TRUE(archive_read_record(archive, &r));
+    expected_next = r;
+    EXPECT_STREQ(next.path, expected_next.path);
+    std::fseek(archive, 1, SEEK_SET);
+    ASSERT_TRUE(archive_scan(archive, until, &seen, &found));
+    EXPECT_TRUE(archive_rewrite_crc(archive, 12345));
+    std::fclose(archive);
+    const std::string after = host.read_file("CRC.CHK");
+    EXPECT_EQ(after.size(), written.size());
+    EXPECT_NE(after.find(std::string(found.path) + " 12345 "), std::string::npos);
+  }
+}
+
 }  // namespace
