@@ -22,7 +22,8 @@ void ConsoleForm::reading_error() {
   dos::console_print("\nError reading file");
 }
 
-void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* archive) {
+void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
+                        const dos::ProgramFile& file) {
   dos::console_printf("\n!!! ALERT !!!   This file has been modified : %s\n", record_path);
   dos::console_print("\nPress U to Update crc, D to delete file, any other key to abort.");
   // One key without echo; the end of the input counts as any other key.
@@ -33,7 +34,9 @@ void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* ar
   } else if (key == 'd' || key == 'D') {
     clear_read_only(record_path);
     dos::remove_file(record_path);
-    dos::console_print(dos::exists(record_path) ? "\nError: cannot delete file."
-                                                : "\nFile deleted.");
+    // Still there when the record's name still names the checked file (a
+    // twin whose name differs in case is another file).
+    dos::console_print(dos::names_open_file(record_path, file) ? "\nError: cannot delete file."
+                                                               : "\nFile deleted.");
   }
 }

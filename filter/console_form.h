@@ -12,5 +12,6 @@ class ConsoleForm final : public FilterForm {
   void reading_error() override;
   // U updates the record's CRC in place, D deletes the file (read-only or
   // not); any other key, and the end of the input, does nothing.
-  void alert(const char* record_path, uint16_t new_crc, std::FILE* archive) override;
+  void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
+             const dos::ProgramFile& file) override;
 };

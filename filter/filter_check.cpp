@@ -81,6 +81,6 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
     return true;
   }
   // Never run by this request, even after its CRC has been updated.
-  form.alert(record.path, crc, archive);
+  form.alert(record.path, crc, archive, checked->file);
   return refuse(checked, archive);
 }

@@ -20,10 +20,11 @@ class FilterForm {
   virtual std::FILE* open_archive() = 0;
   virtual void not_in_archive(const char* name) = 0;
   virtual void reading_error() = 0;
-  // The file of `record_path` has changed: the form's alert, with the Archive
-  // standing just after that record. The request is refused whatever the
+  // The file of `record_path` (open as `file`) has changed: the form's alert,
+  // with the Archive standing just after that record. The request is refused whatever the
   // user chooses.
-  virtual void alert(const char* record_path, uint16_t new_crc, std::FILE* archive) = 0;
+  virtual void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
+                     const dos::ProgramFile& file) = 0;
 };
 
 // What a check leaves for the launch.

@@ -35,7 +35,8 @@ class ScreenForm final : public FilterForm {
     msg_Print(name);
   }
   void reading_error() override { msg_Print("\n    ***** Error reading file *****"); }
-  void alert(const char* record_path, uint16_t new_crc, std::FILE* archive) override {
+  void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
+             const dos::ProgramFile&) override {
     handle_alert(record_path, new_crc, kFilterButton, archive);
   }
 };

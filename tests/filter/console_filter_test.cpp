@@ -186,6 +186,20 @@ TEST_F(ConsoleFilter, DeleteRemovesAReadOnlyFile) {
   EXPECT_EQ(runs(), "");
 }
 
+// The file deleted is the one that was checked; a twin whose name differs
+// only in case stays, and does not make the deletion look failed.
+TEST_F(ConsoleFilter, DeleteLeavesACaseTwinAlone) {
+  standard_world();
+  host.write_file("X.EXE", "changed");
+  host.write_file("x.exe", "the twin");
+  host.type_console("d");
+  request({"/X.EXE"});
+  EXPECT_EQ(host.console, std::string(kAlert) + "\nFile deleted.");
+  EXPECT_EQ(host.read_file("x.exe"), "the twin");
+  struct stat st;
+  EXPECT_NE(::stat(host.host("X.EXE").c_str(), &st), 0);
+}
+
 TEST(ConsoleFilterTable, AnyOtherKeyAndTheEndOfInputDoNothing) {
   for (const char* input : {"x", "\x1b", ""}) {
     Filter t;
