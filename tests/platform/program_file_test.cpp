@@ -1,0 +1,117 @@
+// The filter's program file: found once by its typed name, named only by an
+// exact Archive path, and run from its open descriptor.
+#include "platform/program_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_backend.h"
+
+namespace {
+
+struct ProgramFileTest : ::testing::Test {
+  std::string script(const std::string& dos_path, const std::string& body) {
+    const std::string path = host.write_file(dos_path, "#!/bin/sh\n" + body + "\n");
+    EXPECT_EQ(::chmod(path.c_str(), 0755), 0);
+    return path;
+  }
+  void SetUp() override { ::unsetenv("COMSPEC"); }
+  void TearDown() override { ::unsetenv("COMSPEC"); }
+  platform::TestBackend host;
+};
+
+TEST_F(ProgramFileTest, TheTypedNameIsResolvedOnceWithoutRegardToCase) {
+  host.write_file("DOS/FORMAT.COM", "format");
+  host.make_dir("DIR.EXE");
+  ::mkfifo(host.host("PIPE.EXE").c_str(), 0644);
+  ::symlink(host.host("DOS/FORMAT.COM").c_str(), host.host("LINK.COM").c_str());
+  struct Case {
+    const char* typed;
+    dos::ProgramOpen expected;
+    const char* host_below_root;  // where it was found
+  } cases[] = {
+      {"/DOS/FORMAT.COM", dos::ProgramOpen::kOpen, "/DOS/FORMAT.COM"},
+      {"c:\\dos\\format.com", dos::ProgramOpen::kOpen, "/DOS/FORMAT.COM"},
+      {"/LINK.COM", dos::ProgramOpen::kOpen, "/LINK.COM"},  // a typed link is followed
+      {"/DOS/NOPE.COM", dos::ProgramOpen::kMissing, ""},
+      {"D:/DOS/FORMAT.COM", dos::ProgramOpen::kMissing, ""},
+      {"", dos::ProgramOpen::kMissing, ""},
+      {"/PIPE.EXE", dos::ProgramOpen::kMissing, ""},
+      {"/DIR.EXE", dos::ProgramOpen::kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dos::ProgramFile file;
+    EXPECT_EQ(dos::open_program_file(c.typed, &file), c.expected);
+    EXPECT_EQ(file.handle >= 0, c.expected == dos::ProgramOpen::kOpen);
+    if (file.handle >= 0) {
+      EXPECT_EQ(file.host, host.root() + c.host_below_root);
+    }
+    dos::close_program_file(&file);
+    EXPECT_EQ(file.handle, -1);
+  }
+}
+
+TEST_F(ProgramFileTest, AnArchivePathNamesTheOpenFileOnlyExactlyAndWhileItIsThere) {
+  host.write_file("X.EXE", "checked");
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("x.exe", &file), dos::ProgramOpen::kOpen);
+  EXPECT_TRUE(dos::names_open_file("/X.EXE", file));
+  EXPECT_TRUE(dos::names_open_file("C:/X.EXE", file));
+  EXPECT_FALSE(dos::names_open_file("/x.exe", file));  // no twin, and no matching by case
+  host.write_file("x.exe", "a twin");
+  EXPECT_FALSE(dos::names_open_file("/x.exe", file));
+  // Another file renamed over the name: the name no longer names the open file.
+  host.write_file("OTHER", "other");
+  ASSERT_EQ(::rename(host.host("OTHER").c_str(), host.host("X.EXE").c_str()), 0);
+  EXPECT_FALSE(dos::names_open_file("/X.EXE", file));
+  dos::close_program_file(&file);
+  EXPECT_FALSE(dos::names_open_file("/X.EXE", file));
+}
+
+TEST_F(ProgramFileTest, TheInterpreterGetsMinusCAndEveryWordQuoted) {
+  const std::string args = host.host("args");
+  script("SHELL", "for a in \"$@\"; do echo \"[$a]\"; done > '" + args + "'");
+  host.write_file("X.EXE", "");
+  ::setenv("COMSPEC", host.host("SHELL").c_str(), 1);
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  const std::string fd = "/proc/self/fd/" + std::to_string(file.handle);
+  EXPECT_EQ(dos::run_program_file(file, {"A", "it's", "", "$x y"}), dos::LaunchResult::kRan);
+  EXPECT_EQ(host.read_file("args"), "[-c]\n['" + fd + "' 'A' 'it'\\''s' '' '$x y']\n");
+  EXPECT_EQ(host.suspends, 1);
+  dos::close_program_file(&file);
+}
+
+TEST_F(ProgramFileTest, TheProgramRunsFromItsDescriptorWhichIsClosedOnExecAgainAfter) {
+  const std::string out = host.host("out");
+  script("X.EXE", "echo \"$0\" \"$@\" > '" + out + "'");
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  EXPECT_EQ(dos::run_program_file(file, {"1", "a b"}), dos::LaunchResult::kRan);
+  const std::string text = host.read_file("out");
+  const std::string fd = std::to_string(file.handle);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "/proc/self/fd/" + fd + " 1 a b\n");
+  // Afterwards the descriptor is closed on exec again, as before the run.
+  EXPECT_NE(::fcntl(file.handle, F_GETFD) & FD_CLOEXEC, 0);
+  dos::close_program_file(&file);
+}
+
+TEST_F(ProgramFileTest, AnInterpreterThatCannotStartIsSaid) {
+  host.write_file("X.EXE", "");
+  ::setenv("COMSPEC", host.host("NO-SUCH-SHELL").c_str(), 1);
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  EXPECT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kNoInterpreter);
+  EXPECT_NE(host.console.find("\nCannot start the command interpreter "), std::string::npos);
+  dos::close_program_file(&file);
+  EXPECT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kCannotHandOver);
+}
+
+}  // namespace
