@@ -58,10 +58,13 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   dos::close_program_file(&checked->file);
   *checked = CheckedProgram{};
   if (name == nullptr || *name == '\0') return false;
-  if (dos::open_program_file(name, &checked->file) == dos::ProgramOpen::kMissing) {
+  // The command interpreter's name is the program's own, taken exactly as
+  // Write takes it; any other name was typed.
+  const bool interpreter = std::strcmp(name, kInterpreterPath) == 0;
+  const dos::NameForm name_form = interpreter ? dos::NameForm::kExact : dos::NameForm::kTyped;
+  if (dos::open_program_file(name, &checked->file, name_form) == dos::ProgramOpen::kMissing) {
     form.not_on_disk(name);
-    // A missing command interpreter is no obstacle.
-    return std::strcmp(name, kInterpreterPath) == 0;
+    return interpreter;  // a missing command interpreter is no obstacle
   }
   std::FILE* archive = form.open_archive();
   if (archive == nullptr) return refuse(checked, nullptr);

@@ -9,11 +9,15 @@
 
 namespace dos {
 
-ProgramOpen open_program_file(const char* typed_name, ProgramFile* file) {
+ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form) {
   *file = ProgramFile{};
-  if (typed_name == nullptr || *typed_name == '\0') return ProgramOpen::kMissing;
-  // As given first, then matched by case: the one resolution of the name.
-  const platform::ResolvedPath where = platform::resolve_dos_path(typed_name);
+  if (name == nullptr || *name == '\0') return ProgramOpen::kMissing;
+  // The one resolution of a typed name: as written where it exists, else the
+  // entry that matches it without regard to case.
+  std::string resolved = name;
+  if (form == NameForm::kTyped && !platform::match_case_in_place(resolved.data()))
+    return ProgramOpen::kMissing;
+  const platform::ResolvedPath where = platform::resolve_dos_path(resolved);
   if (!where.ok) return ProgramOpen::kMissing;
   struct stat st;
   if (::stat(where.host.c_str(), &st) != 0) return ProgramOpen::kMissing;
@@ -40,7 +44,7 @@ void close_program_file(ProgramFile* file) {
 
 bool names_open_file(const char* path, const ProgramFile& file) {
   if (file.handle < 0 || path == nullptr || *path == '\0') return false;
-  const platform::ResolvedPath where = platform::resolve_dos_path(path, platform::Lookup::kAsGiven);
+  const platform::ResolvedPath where = platform::resolve_dos_path(path);
   struct stat st;
   if (!where.ok || ::stat(where.host.c_str(), &st) != 0) return false;
   return st.st_dev == file.device && st.st_ino == file.inode;

@@ -25,9 +25,13 @@ enum class ProgramOpen {
   kUnreadable,  // something is there, but no regular file that opens
 };
 
-// Resolves the typed name once and opens what it names. A directory or a
-// file that cannot be opened is kUnreadable; nothing there is kMissing.
-ProgramOpen open_program_file(const char* typed_name, ProgramFile* file);
+// Resolves the typed name once (letters in any case, as every typed name)
+// and opens what it names; a name of the program's own (kExact) is taken as
+// written. A directory or a file that cannot be opened is kUnreadable;
+// nothing there is kMissing.
+enum class NameForm { kTyped, kExact };
+ProgramOpen open_program_file(const char* name, ProgramFile* file,
+                              NameForm form = NameForm::kTyped);
 void close_program_file(ProgramFile* file);
 
 // True when `path`, a name from the Archive taken exactly as written (no

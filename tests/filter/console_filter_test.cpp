@@ -31,7 +31,9 @@ struct Filter : World {
     ConsoleForm form;
     CheckedProgram checked;
     const bool passed = filter_check(name, form, &checked);
-    EXPECT_EQ(checked.file.handle >= 0, passed && dos::exists(name)) << name;
+    std::string typed = name;
+    dos::match_case(typed.data());  // as the user means it
+    EXPECT_EQ(checked.file.handle >= 0, passed && dos::exists(typed.c_str())) << name;
     dos::close_program_file(&checked.file);
     return passed;
   }
@@ -242,6 +244,17 @@ TEST_F(ConsoleFilter, TheProgramRunsFromTheCheckedDescriptor) {
       ::testing::Matches(::testing::MatchesRegex("/proc/self/fd/[0-9]+\n"))(host.read_file("ZERO")))
       << host.read_file("ZERO");
   EXPECT_EQ(host.suspends, 1);
+}
+
+// "/COMMAND.COM" is the program's own name, taken exactly as Write takes it:
+// a /command.com is no command interpreter, and its absence no obstacle.
+TEST_F(ConsoleFilter, TheInterpretersNameIsTakenExactly) {
+  standard_world();
+  ::rename(host.host("COMMAND.COM").c_str(), host.host("command.com").c_str());
+  archive("CRC.CHK", 5, {{"/X.EXE"}, {"/DOS/FORMAT.COM"}});
+  request({"/X.EXE"});  // the first record: typed in its form
+  EXPECT_EQ(host.console, "\n/COMMAND.COM not found on disk.");
+  EXPECT_EQ(runs(), "x\n");
 }
 
 TEST_F(ConsoleFilter, TheArchiveSpeedByteDecidesTheSpeed) {

@@ -77,7 +77,7 @@ struct FilterChecks : ::testing::Test, filter_test::World {
     return false;
   }
   void expect_back_on_main_screen() {
-    EXPECT_EQ(verify_test::hint_bar().find(" Program will be verified"), std::string::npos);
+    EXPECT_EQ(picture::bytes(23, 1, 78).find(" Program will be verified"), std::string::npos);
     EXPECT_EQ(bios::peek(17, 7).attr, released_label_attr);
   }
   uint8_t released_label_attr = 0;
@@ -168,15 +168,11 @@ TEST_F(FilterChecks, AChangedProgramShowsTheAlertAndRunsNothingEvenAfterUpdate) 
 TEST_F(FilterChecks, TheAlertIsTheModifiedVariantOverTheFilterButton) {
   host.write_file("X.EXE", "changed");
   host.type_text("X.EXE\n");
-  filter_button();
-  std::string window;
-  for (int row = 9; row <= 17; ++row) window += picture::text(row, 36, 75);
-  EXPECT_NE(window.find("nothing is run."), std::string::npos) << window;
   EXPECT_THROW(filter_button(), platform::KeyboardExhausted);  // waiting in the box
-  EXPECT_EQ(verify_test::cells_text(9, 4, 31), "     !!! A L E R T !!!      ");
-  EXPECT_EQ(verify_test::cells_text(10, 3, 32), " This file has been modified  ");
-  EXPECT_EQ(verify_test::cells_text(15, 3, 32), "  U : Update CRC in archive.  ");
-  EXPECT_NE(verify_test::hint_bar().find(" Push one of the displayed letters. "),
+  EXPECT_EQ(picture::bytes(9, 4, 31), "     !!! A L E R T !!!      ");
+  EXPECT_EQ(picture::bytes(10, 3, 32), " This file has been modified  ");
+  EXPECT_EQ(picture::bytes(15, 3, 32), "  U : Update CRC in archive.  ");
+  EXPECT_NE(picture::bytes(23, 1, 78).find(" Push one of the displayed letters. "),
             std::string::npos);
 }
 

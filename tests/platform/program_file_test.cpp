@@ -45,6 +45,9 @@ TEST_F(ProgramFileTest, TheTypedNameIsResolvedOnceWithoutRegardToCase) {
       {"/PIPE.EXE", dos::ProgramOpen::kMissing, ""},
       {"/DIR.EXE", dos::ProgramOpen::kUnreadable, ""},
   };
+  dos::ProgramFile exact;
+  EXPECT_EQ(dos::open_program_file("/dos/format.com", &exact, dos::NameForm::kExact),
+            dos::ProgramOpen::kMissing);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     dos::ProgramFile file;
