@@ -23,8 +23,12 @@ bool take_name(const char* image, long size, int offset, char* name) {
 
 bool kvf_read_configuration() {
   set_default_settings();
-  if (!dos::exists(kConfigName)) return true;
-  const int handle = dos::open_read(kConfigName);
+  // Found as KAVOR finds it: the name matched by case once.
+  char name[sizeof kConfigName];
+  std::strcpy(name, kConfigName);
+  dos::match_case(name);
+  if (!dos::exists(name)) return true;
+  const int handle = dos::open_read(name);
   if (handle < 0) return true;  // the start values, without a message
   char image[kItemsSize];
   long size = 0;

@@ -116,6 +116,14 @@ TEST(KvfConfiguration, AConfigurationNamingAnotherArchiveIsUsed) {
   EXPECT_EQ(std::string(settings.archive_name, 40), "OTHER.CHK" + std::string(31, ' '));
 }
 
+TEST(KvfConfiguration, TheConfigurationIsFoundAsKavorFindsItInAnyCase) {
+  Kvf kvf;
+  kvf.host.write_file("OTHER.CHK", "\5");
+  kvf.host.write_file("KAVOR.CFG", config("/", "OTHER.CHK", 5));
+  EXPECT_EQ(kvf.run({"/f", "X.EXE"}), 0);
+  EXPECT_EQ(kvf.host.console, "\n/COMMAND.COM not found in archive.");
+}
+
 TEST(KvfConfiguration, AnArchiveAtSpeed2IsVerifiedAtSpeed2) {
   Kvf kvf;
   kvf.archive("CRC.CHK", 2, {{"/COMMAND.COM"}, {"/X.EXE"}});
