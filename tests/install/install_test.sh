@@ -25,6 +25,11 @@ cmp -s "$prefix/bin/kavor" "$BUILD_DIR/kavor" || fail "the installed kavor diffe
 if [ -f "$BUILD_DIR/kvf" ]; then
   [ -x "$prefix/bin/kvf" ] || fail "kvf is not installed"
   cmp -s "$prefix/bin/kvf" "$BUILD_DIR/kvf" || fail "the installed kvf differs from the built one"
+  # Its self-check passes silently: only the switch error is said.
+  status=0
+  out=$(cd "$tmp" && "$prefix/bin/kvf" /x) || status=$?
+  [ "$status" -eq 5 ] || fail "kvf /x ended with $status"
+  [ "$out" = $'\nSwitch error; use /f FILENAME' ] || fail "kvf /x said: $out"
 fi
 
 for page in kavor kvf; do
