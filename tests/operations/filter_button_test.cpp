@@ -93,6 +93,9 @@ TEST_F(FilterChecks, FailureTableInTheMessageWindow) {
   } cases[] = {
       {"empty name", [](FilterChecks&) {}, "", ""},
       {"file missing", [](FilterChecks&) {}, "NOPE.EXE", "Not found on disk : NOPE.EXE"},
+      {"command interpreter missing: no obstacle, the program decides",
+       [](FilterChecks& t) { ::unlink(t.host.host("COMMAND.COM").c_str()); }, "NOPE.EXE",
+       "Not found on disk : \\COMMAND.COM|Not found on disk : NOPE.EXE"},
       {"Archive cannot be opened",
        [](FilterChecks& t) { ::unlink(t.host.host("CRC.CHK").c_str()); }, "X.EXE",
        "Impossible to open CRCs file"},
@@ -125,6 +128,7 @@ TEST_F(FilterChecks, FailureTableInTheMessageWindow) {
     expect_back_on_main_screen();
     // The next case starts from the standard world again.
     ::rmdir(host.host("X.EXE").c_str());
+    program("COMMAND.COM", "shell");
     program("X.EXE", "x");
     host.write_file("CRC.CHK", archive_bytes);
     archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/X.EXE"}});
