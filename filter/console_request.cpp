@@ -34,18 +34,21 @@ void filter_console_request(char* const* words, int count) {
   }
   ConsoleForm form;
   CheckedProgram interpreter;
-  const bool interpreter_passed = filter_check(kInterpreterPath, form, &interpreter);
-  dos::close_program_file(&interpreter.file);
-  if (!interpreter_passed) return;
+  if (!filter_check(kInterpreterPath, form, &interpreter)) return;
   CheckedProgram program;
-  if (!filter_check(filename.c_str(), form, &program)) return;
+  if (!filter_check(filename.c_str(), form, &program)) {
+    dos::close_program_file(&interpreter.file);
+    return;
+  }
   // The line as it would run: the comparison form when a second record made
   // one; it must fit as well.
   const std::string shown = program.normalised ? program.comparison : filename;
   if (!fits_command_line(shown, arguments, argument_count)) {
     dos::console_print(kCommandTooLong);
   } else {
-    run_program(program, std::vector<std::string>(arguments, arguments + argument_count));
+    run_program(program, std::vector<std::string>(arguments, arguments + argument_count),
+                interpreter);
   }
   dos::close_program_file(&program.file);
+  dos::close_program_file(&interpreter.file);
 }

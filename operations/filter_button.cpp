@@ -67,17 +67,19 @@ void check_and_launch() {
   const std::string program = words.empty() ? "" : words.front();
   ScreenForm form;
   CheckedProgram interpreter;
-  const bool interpreter_passed = filter_check(kInterpreterPath, form, &interpreter);
-  dos::close_program_file(&interpreter.file);
-  if (!interpreter_passed) return;
+  if (!filter_check(kInterpreterPath, form, &interpreter)) return;
   CheckedProgram checked;
-  if (!filter_check(program.c_str(), form, &checked)) return;
+  if (!filter_check(program.c_str(), form, &checked)) {
+    dos::close_program_file(&interpreter.file);
+    return;
+  }
   leave_screen();
   words.erase(words.begin());
   // The file that runs is the one that passed, whatever the field's first
   // word names by now; the arguments go as typed, one word each.
-  run_program(checked, words);
+  run_program(checked, words, interpreter);
   dos::close_program_file(&checked.file);
+  dos::close_program_file(&interpreter.file);
   dos::exit_program(0);
 }
 

@@ -29,7 +29,8 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
                     const ChildOptions& options) {
   see_children_end();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  argv.push_back(
+      const_cast<char*>(options.argv0.empty() ? program.c_str() : options.argv0.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 

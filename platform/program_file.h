@@ -49,7 +49,11 @@ enum class LaunchResult {
 // quoted: the program is /proc/self/fd/N, the checked descriptor, and each
 // argument reaches it as one argument, unchanged. The program therefore sees
 // "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile.
-LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments);
+// When `interpreter` is the checked command interpreter and COMSPEC names
+// that very file, the interpreter too is started from its descriptor (its
+// argv[0] stays the name COMSPEC gives).
+LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments,
+                              const ProgramFile* interpreter = nullptr);
 
 // The command text the interpreter gets after "-c" (tests).
 std::string program_command(const ProgramFile& file, const std::vector<std::string>& arguments);

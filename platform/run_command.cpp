@@ -46,16 +46,41 @@ std::string interpreter_host(const std::string& name) {
   return host_path(typed.c_str());
 }
 
+std::string descriptor_path(int fd);
+bool descriptor_reachable(const ProgramFile& file);
+
+// The checked command interpreter, when COMSPEC (or /bin/sh) names it: by
+// the name at which it was checked, whatever that name shows by now, or by
+// being that very file. It is then started from its descriptor too, so that a
+// file put at its name since the check is not the one that runs.
+bool is_checked_interpreter(const std::string& shell, const ProgramFile* checked) {
+  if (checked == nullptr || checked->handle < 0 || shell.find('/') == std::string::npos)
+    return false;
+  if (!descriptor_reachable(*checked)) return false;
+  if (shell == checked->host) return true;
+  struct stat st;
+  return ::stat(shell.c_str(), &st) == 0 && st.st_dev == checked->device &&
+         st.st_ino == checked->inode;
+}
+
 // Starts the interpreter with "-c" and the command, and waits for it, with
 // the terminal given back meanwhile. False when it could not be started.
-bool run_interpreter(const std::string& command) {
+bool run_interpreter(const std::string& command, const ProgramFile* checked = nullptr) {
   const std::string shell_name = interpreter_name();
   const std::string shell = interpreter_host(shell_name);
+  platform::ChildOptions options{.search_path = true};
+  std::string start = shell;
+  int inherited_flags = -1;
+  if (is_checked_interpreter(shell, checked)) {
+    start = descriptor_path(checked->handle);
+    options.argv0 = shell;  // it sees the name it was given
+    inherited_flags = ::fcntl(checked->handle, F_GETFD);
+    ::fcntl(checked->handle, F_SETFD, inherited_flags & ~FD_CLOEXEC);
+  }
   platform::backend().suspend();
   std::fflush(nullptr);  // our own output comes before the program's
-  pid_t pid = shell.empty() ? -1
-                            : platform::start_program(shell, {"-c", command},
-                                                      platform::ChildOptions{.search_path = true});
+  pid_t pid = shell.empty() ? -1 : platform::start_program(start, {"-c", command}, options);
+  if (inherited_flags >= 0) ::fcntl(checked->handle, F_SETFD, inherited_flags);
   if (pid < 0) {
     console_printf("\nCannot start the command interpreter %s.", shell_name.c_str());
     platform::backend().resume();
@@ -92,7 +117,8 @@ std::string program_command(const ProgramFile& file, const std::vector<std::stri
   return command;
 }
 
-LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments) {
+LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments,
+                              const ProgramFile* interpreter) {
   if (file.handle < 0 || !descriptor_reachable(file)) {
     console_print("\nCannot hand the checked program to the command interpreter; nothing is run.");
     return LaunchResult::kCannotHandOver;
@@ -100,7 +126,7 @@ LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::st
   // The interpreter inherits the descriptor for the time of this run only.
   const int flags = ::fcntl(file.handle, F_GETFD);
   ::fcntl(file.handle, F_SETFD, flags & ~FD_CLOEXEC);
-  const bool ran = run_interpreter(program_command(file, arguments));
+  const bool ran = run_interpreter(program_command(file, arguments), interpreter);
   ::fcntl(file.handle, F_SETFD, flags);
   return ran ? LaunchResult::kRan : LaunchResult::kNoInterpreter;
 }

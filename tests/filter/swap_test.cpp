@@ -103,7 +103,7 @@ TEST(SwapTest, ARenameOrALinkOverTheCheckedNameRunsTheCheckedFile) {
     } else {
       ASSERT_EQ(::rename(w.host.host("UNVERIFIED.SRC").c_str(), target.c_str()), 0);
     }
-    run_program(checked, {"A"});
+    run_program(checked, {"A"}, CheckedProgram{});
     dos::close_program_file(&checked.file);
     EXPECT_EQ(w.runs(), "verified [A]\n");
   }

@@ -106,6 +106,35 @@ TEST_F(ProgramFileTest, TheProgramRunsFromItsDescriptorWhichIsClosedOnExecAgainA
   dos::close_program_file(&file);
 }
 
+// COMSPEC naming the checked interpreter: a file renamed over its name after
+// the check does not start; the checked one does, under COMSPEC's name. An
+// interpreter of another name runs as named.
+TEST_F(ProgramFileTest, TheCheckedInterpreterRunsFromItsDescriptor) {
+  const std::string ran = host.host("ran");
+  script("COMMAND.COM", "echo checked \"$0\" \"$1\" > '" + ran + "'");
+  script("OTHER.COM", "echo other > '" + ran + "'");
+  host.write_file("X.EXE", "");
+  dos::ProgramFile interpreter, program;
+  ASSERT_EQ(dos::open_program_file("/COMMAND.COM", &interpreter, dos::NameForm::kExact),
+            dos::ProgramOpen::kOpen);
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &program), dos::ProgramOpen::kOpen);
+  ::setenv("COMSPEC", "C:\\COMMAND.COM", 1);
+  EXPECT_EQ(dos::run_program_file(program, {}, &interpreter), dos::LaunchResult::kRan);
+  // The script's own interpreter gets the descriptor's path as the script.
+  const std::string fd = "/proc/self/fd/" + std::to_string(interpreter.handle);
+  EXPECT_EQ(host.read_file("ran"), "checked " + fd + " -c\n");
+  ::unlink(ran.c_str());
+  script("SWAP.COM", "echo swapped > '" + ran + "'");
+  ASSERT_EQ(::rename(host.host("SWAP.COM").c_str(), host.host("COMMAND.COM").c_str()), 0);
+  EXPECT_EQ(dos::run_program_file(program, {}, &interpreter), dos::LaunchResult::kRan);
+  EXPECT_EQ(host.read_file("ran"), "checked " + fd + " -c\n");
+  ::setenv("COMSPEC", "C:\\OTHER.COM", 1);
+  EXPECT_EQ(dos::run_program_file(program, {}, &interpreter), dos::LaunchResult::kRan);
+  EXPECT_EQ(host.read_file("ran"), "other\n");
+  dos::close_program_file(&interpreter);
+  dos::close_program_file(&program);
+}
+
 TEST_F(ProgramFileTest, AnInterpreterThatCannotStartIsSaid) {
   host.write_file("X.EXE", "");
   ::setenv("COMSPEC", host.host("NO-SUCH-SHELL").c_str(), 1);
