@@ -5,7 +5,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
-  auto host = terminal::make_console_backend();
+  auto host = terminal::make_console_backend(terminal::kStandardStreams);
   platform::install(host.get());
   kvf_check_program_file(argc > 0 ? argv[0] : nullptr);
   dos::exit_program(kvf_main(argc, argv));

@@ -44,7 +44,7 @@ TEST(KvfTerminal, TheAlertTakesOneKeyWithoutEchoAndGivesTheTerminalBackExactly) 
         mine.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
         mine.c_cc[VERASE] = 0x08;
         tcsetattr(0, TCSANOW, &mine);
-        auto host = terminal::make_console_backend();
+        auto host = terminal::make_console_backend(terminal::kStandardStreams);
         platform::install(host.get());
         char kvf[] = "kvf", f[] = "/f", x[] = "X.EXE";
         char* argv[] = {kvf, f, x, nullptr};
