@@ -23,9 +23,18 @@ void archive_file_name(char (&name)[kNameBuffer]) {
   name[end] = '\0';
 }
 
-bool is_space(int c) {
+constexpr bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// The same as a table, for the scan's inner loop.
+struct SpaceTable {
+  bool space[256] = {};
+  constexpr SpaceTable() {
+    for (int c = 0; c < 256; ++c) space[c] = is_space(c);
+  }
+};
+constexpr SpaceTable kSpaceTable;
 
 // Records are read through a source of characters: the stream itself, or
 // (for a scan) large blocks of it, which spares a library call per
@@ -54,7 +63,7 @@ class BlockSource {
       const char* from = block_ + at_;
       const char* end = block_ + size_;
       const char* p = from;
-      while (p < end && !is_space(static_cast<unsigned char>(*p))) ++p;
+      while (p < end && !kSpaceTable.space[static_cast<unsigned char>(*p)]) ++p;
       const int run = static_cast<int>(p - from);
       const int copied = length >= room ? 0 : std::min(run, room - length);
       std::memcpy(text + length, from, static_cast<size_t>(copied));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 // The field itself: kept by the linker and read through volatile, so that the
 // compiler neither drops it nor copies the marker elsewhere.
@@ -18,9 +19,12 @@ long stamp_find(const uint8_t* image, size_t size) {
   uint8_t marker[kStampMarkerSize];
   stamp_marker(marker);
   const uint8_t* end = image + size;
-  const uint8_t* first = std::search(image, end, marker, marker + kStampMarkerSize);
+  // The search skips ahead by up to the marker's length at each step
+  // instead of comparing at every byte.
+  const std::boyer_moore_horspool_searcher searcher(marker, marker + kStampMarkerSize);
+  const uint8_t* first = std::search(image, end, searcher);
   if (first == end) return -1;
-  const uint8_t* second = std::search(first + 1, end, marker, marker + kStampMarkerSize);
+  const uint8_t* second = std::search(first + 1, end, searcher);
   if (second != end) return -1;
   size_t field = static_cast<size_t>(first - image) + kStampMarkerSize;
   if (field + kSha256Size > size) return -1;
