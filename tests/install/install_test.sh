@@ -30,6 +30,16 @@ if [ -f "$BUILD_DIR/kvf" ]; then
   out=$(cd "$tmp" && "$prefix/bin/kvf" /x) || status=$?
   [ "$status" -eq 5 ] || fail "kvf /x ended with $status"
   [ "$out" = $'\nSwitch error; use /f FILENAME' ] || fail "kvf /x said: $out"
+  # And it filters a program: its record's CRC of 0 draws the alert, U
+  # writes the right one, and the next request runs the program. (The first
+  # record is the interpreter's, as Write makes it.)
+  printf '#!/bin/sh\necho "ran $*" > "%s/ran"\n' "$tmp" > "$tmp/HELLO.EXE"
+  chmod 755 "$tmp/HELLO.EXE"
+  printf '\001%s %-6u\n%s %-6u\n' /COMMAND.COM 0 "$tmp/HELLO.EXE" 0 > "$tmp/CRC.CHK"
+  (cd "$tmp" && echo u | "$prefix/bin/kvf" /f HELLO.EXE > /dev/null)
+  [ ! -e "$tmp/ran" ] || fail "kvf ran a changed program"
+  (cd "$tmp" && "$prefix/bin/kvf" /f HELLO.EXE one two < /dev/null > /dev/null)
+  [ "$(cat "$tmp/ran" 2>/dev/null)" = "ran one two" ] || fail "the installed kvf did not run the checked program"
 fi
 
 for page in kavor kvf; do
