@@ -180,6 +180,75 @@ TEST_F(MainLoopTest, VerifyEndsWithTheEndLineTheDefaultHintAndTheButtonReleased)
   EXPECT_TRUE(picture::unchanged_outside(drawn, {kWindow}));
 }
 
+// What the screen showed each time it was drawn while the program waited for
+// a key or polled the keyboard: one button's cells and the hint bar.
+class ShownAtKeys : public platform::TestBackend {
+ public:
+  explicit ShownAtKeys(picture::Area button) : button_(button) {}
+  void present(platform::PresentReason why) override {
+    TestBackend::present(why);
+    if (why == platform::PresentReason::kWait || why == platform::PresentReason::kPoll)
+      shown.push_back({picture::dump(button_), picture::dump({23, 0, 23, 79})});
+  }
+  struct Shown {
+    std::vector<std::string> button, hint;
+  };
+  std::vector<Shown> shown;
+
+ private:
+  picture::Area button_;
+};
+
+// A raised button of the left panel, pressed, with its two separators.
+std::vector<std::string> pressed_button(const std::string& label) {
+  return {"│  ┌──────┐  │", "FBBBBBBBBBBBBF", "│  │" + label + "│  │",
+          "FBBBRRRRRRBBBF", "│  └──────┘  │", "FBBBBBBBBBBBBF"};
+}
+
+TEST(MainLoopShown, WriteRunsWithItsButtonPressedAndTheAbortHint) {
+  reset_program_state();
+  {
+    ShownAtKeys host({8, 3, 10, 16});
+    host.write_file("A.EXE", "a");
+    host.write_file("B.EXE", "b");
+    main_Draw();
+    msg_Clear();
+    run_button(key("w"));
+    ASSERT_FALSE(host.shown.empty());  // the walk polls between files
+    for (const ShownAtKeys::Shown& shown : host.shown) {
+      EXPECT_EQ(shown.button, pressed_button("Write "));
+      EXPECT_EQ(shown.hint, kAbortHint);
+    }
+  }
+  reset_program_state();
+}
+
+// The box of Lock covers Unlock and the box of Unlock covers Lock; the
+// button of the running operation stays in sight, pressed, with the abort
+// hint, while the box waits for the name.
+TEST(MainLoopShown, LockAndUnlockWaitForTheNameWithTheirButtonPressedAndTheAbortHint) {
+  const struct {
+    const char* key;
+    picture::Area button;
+    const char* label;
+  } rows[] = {{"l", {8, 19, 10, 32}, " Lock "}, {"u", {12, 19, 14, 32}, "Unlock"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    reset_program_state();
+    {
+      ShownAtKeys host(r.button);
+      main_Draw();
+      msg_Clear();
+      host.type(key("Esc"));
+      run_button(key(r.key));
+      ASSERT_FALSE(host.shown.empty());
+      EXPECT_EQ(host.shown.front().button, pressed_button(r.label));
+      EXPECT_EQ(host.shown.front().hint, kAbortHint);
+    }
+  }
+  reset_program_state();
+}
+
 TEST_F(MainLoopTest, LoopRunsUntilQAndThenQuits) {
   cursor_Toggle();  // hidden, as start-up leaves it
   host.type(key("k"));
