@@ -36,7 +36,11 @@ class ConsoleBackend final : public HostBackend {
   }
 
   void console_write(std::string_view text) override { tty::write_console(text); }
-  void suspend() override { tty::give_back(); }
+  // A program run from here writes on a fresh line, not after the open one.
+  void suspend() override {
+    tty::give_back();
+    tty::end_console_line();
+  }
   void resume() override {}
 
   [[noreturn]] void exit_program(int code) override {

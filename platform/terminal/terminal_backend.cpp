@@ -199,6 +199,9 @@ void TerminalBackend::give_back() {
 
 void TerminalBackend::suspend() {
   give_back();
+  // Back on the normal screen, the console text of the start-up ends its
+  // line, so that the program run writes on a fresh one.
+  tty::end_console_line();
   suspended_ = true;
 }
 

@@ -57,9 +57,18 @@ e2e_keys -l "$dos_tree\\B.COM 1 \$HOME ;x /y"
 e2e_keys Enter
 e2e_wait_for "[exit 0]" || e2e_fail "KAVOR did not end with 0 after the program"
 e2e_capture | grep -qF "program B says hello" || e2e_fail "the program's output is not on the terminal"
+# It writes on a line of its own, not after the start-up's last message.
+e2e_capture | grep -qx "program B says hello" || e2e_fail "the program's output shares a line"
 e2e_capture | grep -qF "To make a selection" && e2e_fail "the main screen was not left"
 [[ $(cat "$work/ran-B") == '[1][$HOME][;x][/y]' ]] || e2e_fail "arguments: $(cat "$work/ran-B")"
 # The terminal was the normal one while it ran: line editing and echo on.
 grep -qE '(^| )icanon( |$)' "$work/stty-B" || e2e_fail "the program ran in raw mode: $(cat "$work/stty-B")"
 grep -qE '(^| )echo( |$)' "$work/stty-B" || e2e_fail "the program ran without echo"
+
+# The /f mode: the program writes on a fresh line after the console messages.
+e2e_stop
+e2e_start "$work" "$BUILD_DIR/kavor /f 'T\\B.COM' 2"
+e2e_wait_for "[exit 0]" || e2e_fail "kavor /f did not end with 0"
+e2e_capture | grep -qx "program B says hello" || e2e_fail "the /f program's output shares a line"
+[[ $(cat "$work/ran-B") == '[2]' ]] || e2e_fail "/f arguments: $(cat "$work/ran-B")"
 echo "PASS"
