@@ -34,6 +34,8 @@ int held_handle = -1;
 long held_length = 0;
 ChunkFinder finder(sample_bytes, 1);
 
+int search_held(int file, long* occurrence);
+
 // The whole sample, complemented; its length, or -1 when a read fails.
 long load_sample(int sample) {
   long total = 0;
@@ -56,8 +58,28 @@ void sample_search_block_size(long bytes) {
 }
 
 int sample_search(int file, int sample) {
+  const long sample_start = dos::seek(sample, 0, SEEK_CUR);
+  const long file_start = dos::seek(file, 0, SEEK_CUR);
   if (sample_hold(sample) < 0) return -1;
-  return sample_search_held(file);
+  // The longest samples go step by step, which leaves its own positions.
+  if (held_length > kLongestHeld) return sample_search_held(file);
+  long occurrence = 0;
+  const int result = search_held(file, &occurrence);
+  // Both handles where the step-by-step engine leaves them.
+  const long first = held_length < kChunk ? held_length : kChunk;
+  if (result == 1) {
+    // Behind the first chunk, then one read of up to a chunk per later
+    // chunk; the sample is at its end already.
+    const long later_chunks = (held_length - first + kChunk - 1) / kChunk;
+    const long behind = file_start + occurrence + first + later_chunks * kChunk;
+    const long end = dos::seek(file, 0, SEEK_END);
+    dos::seek(file, behind < end ? behind : end, SEEK_SET);
+  } else if (result == 0) {
+    // The file is at its end already; the sample goes back behind its
+    // first chunk.
+    dos::seek(sample, sample_start + first, SEEK_SET);
+  }
+  return result;
 }
 
 int sample_hold(int sample) {
@@ -69,6 +91,13 @@ int sample_hold(int sample) {
 }
 
 int sample_search_held(int file) {
+  long occurrence = 0;
+  return search_held(file, &occurrence);
+}
+
+namespace {
+
+int search_held(int file, long* occurrence) {
   const long total = held_length;
   if (total < 0) return -1;
   // An empty sample has no chunk to look for: nothing of the file is read.
@@ -78,7 +107,8 @@ int sample_search_held(int file) {
     return sample_search_stepwise(file, held_handle);
   }
   const long first = total < kChunk ? total : kChunk;
-  long kept = 0;  // bytes carried before read_area
+  long kept = 0;      // bytes carried before read_area
+  long block_at = 0;  // where read_area's block begins, from where the file stood
   for (;;) {
     const long got = dos::read(file, read_area, read_size);
     if (got < 0) return -1;
@@ -98,8 +128,10 @@ int sample_search_held(int file) {
         break;
       }
       if (std::memcmp(file_bytes + at + first, sample_bytes + first,
-                      static_cast<size_t>(total - first)) == 0)
+                      static_cast<size_t>(total - first)) == 0) {
+        *occurrence = block_at + (at - kLongestHeld);
         return 1;
+      }
       from = at + first;  // as the stored samples' engine resumes
     }
     if (last_block) return 0;
@@ -109,5 +141,8 @@ int sample_search_held(int file) {
     if (keep_from < 0) keep_from = end - (first - 1) > from ? end - (first - 1) : from;
     kept = end - keep_from;
     std::memmove(read_area - kept, file_bytes + keep_from, static_cast<size_t>(kept));
+    block_at += got;
   }
 }
+
+}  // namespace

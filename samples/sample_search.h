@@ -23,14 +23,15 @@
 int sample_search_stepwise(int file, int sample);
 
 // The same answer for every file and sample, found in large aligned blocks
-// with a vector prefilter. Track's engine. After it, the file and the sample
-// stand wherever the reads left them: callers reposition both.
+// with a vector prefilter, and the same positions left behind.
 int sample_search(int file, int sample);
 
-// The same search in two steps, for one sample and many files: the sample
-// is read once from its handle's position (-1 when that fails, and then
-// every search gives -1), and each file is searched for it. The handle
-// must stay open while it is held (a very long sample is read again).
+// The same search in two steps, for one sample and many files (Track's
+// engine): the sample is read once from its handle's position (-1 when that
+// fails, and then every search gives -1), and each file is searched for it.
+// The handle must stay open while it is held (a very long sample is read
+// again). After it, the file and the sample stand wherever the reads left
+// them: callers reposition both.
 int sample_hold(int sample);
 int sample_search_held(int file);
 

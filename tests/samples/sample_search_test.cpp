@@ -198,6 +198,50 @@ TEST_F(SampleSearch, StepwisePositionsLeftBehind) {
   }
 }
 
+// Found: the sample at its end, the file behind the bytes read, that is
+// behind the occurrence for a sample of one chunk, and behind one read of up
+// to 255 bytes per later chunk. Not found: the file at its end, the sample
+// behind its first chunk. The same for both engines, from any start.
+TEST_F(SampleSearch, PositionsLeftBehindByBothEngines) {
+  const Bytes s20 = filler(20, 0x40);
+  const Bytes s300 = filler(300, 0x40);
+  const Bytes s600 = filler(600, 0x40);
+  const Bytes stuck = run('A', 255) + "B";
+  struct Case {
+    const char* what;
+    Bytes file;
+    Bytes sample;
+    long start;  // the file's position before the search
+    int expected;
+    long file_at;
+    long sample_at;
+  } cases[] = {
+      {"one chunk, found", filler(100) + s20 + filler(5000), s20, 0, 1, 120, 20},
+      {"one chunk, found from offset 30", filler(100) + s20 + filler(5000), s20, 30, 1, 120, 20},
+      {"two chunks, found", filler(300) + s300 + filler(1000), s300, 0, 1, 810, 300},
+      {"three chunks, found", filler(50) + s600 + filler(3000), s600, 0, 1, 815, 600},
+      {"the last chunk's read stops at the end", filler(1000) + s300, s300, 0, 1, 1300, 300},
+      {"one chunk, not found", run('x', 5000), s20, 0, 0, 5000, 20},
+      {"two chunks, not found", filler(5000), s300, 0, 0, 5000, 255},
+      {"after a failed continuation", run('A', 256) + "C" + filler(3000), stuck, 0, 0, 3257, 255},
+  };
+  for (const Case& c : cases) {
+    host.write_file("TARGET.EXE", c.file);
+    host.write_file("PROG.S1", complemented(c.sample));
+    for (Engine engine : {sample_search_stepwise, sample_search}) {
+      SCOPED_TRACE(std::string(c.what) + (engine == sample_search ? ", fast" : ", step by step"));
+      const int f = dos::open_read("TARGET.EXE");
+      const int s = dos::open_read("PROG.S1");
+      dos::seek(f, c.start, SEEK_SET);
+      EXPECT_EQ(engine(f, s), c.expected);
+      EXPECT_EQ(dos::seek(f, 0, SEEK_CUR), c.file_at);
+      EXPECT_EQ(dos::seek(s, 0, SEEK_CUR), c.sample_at);
+      dos::close(f);
+      dos::close(s);
+    }
+  }
+}
+
 TEST_F(SampleSearch, TheFileIsSearchedFromItsCurrentPosition) {
   const Bytes sample = filler(20, 0x40);
   host.write_file("TARGET.EXE", sample + filler(100));
