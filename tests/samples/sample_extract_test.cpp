@@ -171,6 +171,16 @@ TEST_F(SampleExtract, EachKindOnGeneratedFiles) {
       {"identical", kReference,
        join({synced, {"Virus detected in the middle of file...", "The two files look identical."}}),
        "", ""},
+      // A region of one byte is no sample; the end line follows all the same.
+      {"one byte appended", kReference + "\x99",
+       join({synced, {"Virus detected at end of file...", "Extraction error."}}), "", ""},
+      {"at both ends, one byte at the end: the first sample is still written",
+       "\xE9\xEA" + kReference.substr(2) + "\x99",
+       join({synced,
+             {"Virus detected at beginning and end of file..."},
+             written("PROG.S1", 2, 2),
+             {"Extraction error."}}),
+       complemented("\xE9\xEA"), ""},
       {"one byte changed in the middle", one_byte_changed,
        join({synced, {"Virus detected in the middle of file...", "The two files look identical."}}),
        "", ""},
@@ -284,6 +294,9 @@ TEST_F(SampleExtract, WindowsMoveOnPastRuns) {
   } cases[] = {
       {Bytes(1200, 'A') + program(1800, 5), 3},  // 999 and 1119 in the run, 1239 not
       {Bytes(300, 'A') + program(200, 6), 2},    // windows of 99 bytes from 166
+      // 1025 bytes: windows of 204 bytes from 341; 1026 bytes: of 60.
+      {Bytes(700, 'A') + program(325, 7), 3},  // 341 and 545 in the run, 749 not
+      {Bytes(700, 'A') + program(326, 7), 7},  // 341, 401, ... 641 in the run, 701 not
   };
   for (const Case& c : cases) {
     msg_Clear();
