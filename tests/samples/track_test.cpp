@@ -336,6 +336,42 @@ TEST_F(TrackTest, TheWalkGivesEachProgramFileItsVerdict) {
   }
 }
 
+// Whatever the alert's answer, the walk goes on with the next file: here
+// the files of a subdirectory, which come after the infected one.
+TEST_F(TrackTest, TheWalkGoesOnAfterTheAlert) {
+  const std::string sample = "the virus";
+  const std::string ok = picture::glyphs(" \xAF OK \xAE ");
+  struct Case {
+    const char* key;
+    std::vector<std::string> report;  // after the alert
+    bool infected_left;
+  } cases[] = {
+      {"c", {}, true},
+      {"Esc", {}, true},
+      {"k", {" File deleted."}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    host.write_file("PROG.S1", complemented(sample));
+    host.write_file("TREE/INFECTED.COM", "head " + sample + " tail");
+    host.write_file("TREE/SUB/LATER.EXE", "clean");
+    source_path("/TREE");
+    operations_state::track_choice = 0;
+    msg_Clear();
+    host.type({keys::kDown, keys::kEnter, kbd::key(c.key)});
+    track();
+    std::vector<std::string> window = {"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
+                                       "  >>>>>>> : \\TREE\\INFECTED.COM"};
+    window.insert(window.end(), c.report.begin(), c.report.end());
+    window.insert(window.end(),
+                  {" > Working on \\TREE\\SUB\\*.*", " " + ok + " : \\TREE\\SUB\\LATER.EXE",
+                   "                * End *"});
+    EXPECT_EQ(picture::window_lines(), window);
+    EXPECT_EQ(dos::exists("/TREE/INFECTED.COM"), c.infected_left);
+    EXPECT_EQ(host.keys_left(), 0u);
+  }
+}
+
 TEST_F(TrackTest, EscDuringTheWalkAborts) {
   host.write_file("PROG.S1", complemented("sample"));
   for (const char* name : {"TREE/A.EXE", "TREE/B.EXE", "TREE/C.EXE"}) host.write_file(name, "x");
