@@ -28,10 +28,8 @@ void filter_console_request(char* const* words, int count) {
   std::replace(filename.begin(), filename.end(), '\\', '/');
   char* const* arguments = words + 1;
   const int argument_count = count - 1;
-  if (!fits_command_line(filename, arguments, argument_count)) {
-    dos::console_print(kCommandTooLong);
-    return;
-  }
+  // The checks come first, with their own messages and alert; only the line
+  // that would run is held to the length.
   ConsoleForm form;
   CheckedProgram interpreter;
   if (!filter_check(kInterpreterPath, form, &interpreter)) return;
@@ -41,7 +39,7 @@ void filter_console_request(char* const* words, int count) {
     return;
   }
   // The line as it would run: the comparison form when a second record made
-  // one; it must fit as well.
+  // one, else the name as typed.
   const std::string shown = program.normalised ? program.comparison : filename;
   if (!fits_command_line(shown, arguments, argument_count)) {
     dos::console_print(kCommandTooLong);

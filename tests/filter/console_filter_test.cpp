@@ -288,6 +288,40 @@ TEST_F(ConsoleFilter, ACommandLineOver65CharactersIsRefused) {
   EXPECT_EQ(runs(), "x [" + std::string(50, 'A') + "] [BCDEFG]\n");
 }
 
+// The checks come before the command line is built: a program missing or
+// changed is reported as such whatever the length, and the length counted is
+// that of the line that would run, the comparison form in place of a longer
+// name typed.
+TEST(ConsoleFilterTable, TheChecksComeFirstAndTheLineThatWouldRunIsMeasured) {
+  const std::string fifty(50, 'A');
+  struct Case {
+    const char* situation;
+    bool changed;
+    std::vector<std::string> words;
+    std::string console;
+    std::string runs;
+  } cases[] = {
+      // "C:/X.EXE " and the arguments are 67 characters; "/X.EXE " and them 65.
+      {"typed with the drive",
+       false,
+       {"C:/X.EXE", fifty, "BCDEFG"},
+       "",
+       "x [" + fifty + "] [BCDEFG]\n"},
+      {"too long as it would run", false, {"C:/X.EXE", fifty, "BCDEFGH"}, kCommandTooLong, ""},
+      {"missing", false, {"/NOPE.EXE", fifty, "BCDEFGHIJK"}, "\n/NOPE.EXE not found on disk.", ""},
+      {"changed", true, {"/X.EXE", fifty, "BCDEFGHIJK"}, kAlert, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    Filter t;
+    t.standard_world();
+    if (c.changed) t.host.write_file("X.EXE", "changed");
+    t.request(c.words);
+    EXPECT_EQ(t.host.console, c.console);
+    EXPECT_EQ(t.runs(), c.runs);
+  }
+}
+
 // The line that runs holds the comparison form, which may be longer than the
 // name typed: it is held to the same rule.
 TEST_F(ConsoleFilter, TheComparisonFormIsHeldToTheSameLength) {

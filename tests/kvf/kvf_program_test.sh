@@ -58,7 +58,7 @@ check "arguments with shell syntax" "$absent" 0 "x [a b] [\$HOME] [;] [|] [\`id\
 check "backslashes" "$absent" 0 "y" -- /f 'UTIL\Y.EXE'
 check "lower case" "$absent" 0 "y" -- /f util/y.exe
 check "missing" "$absent"$'\nNOPE.EXE not found on disk.' 0 "" -- /f NOPE.EXE
-check "too long" $'\nCommand line too long; nothing is run.' 0 "" -- /f X.EXE "$(printf '%060d' 0)"
+check "too long" "$absent"$'\nCommand line too long; nothing is run.' 0 "" -- /f X.EXE "$(printf '%060d' 0)"
 
 # A changed program: refused; the alert is answered by one byte of a pipe,
 # and the end of the input is any other key.
