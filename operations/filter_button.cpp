@@ -64,7 +64,9 @@ void check_and_launch() {
   std::memcpy(field, settings.program_name, sizeof field);
   field[kNameLength] = '\0';
   std::vector<std::string> words = field_words(field);
-  const std::string program = words.empty() ? "" : words.front();
+  // The program is the text up to the first blank: a field that begins with
+  // a blank names none, and is refused as an empty name.
+  const std::string program(field, std::strcspn(field, " "));
   ScreenForm form;
   CheckedProgram interpreter;
   if (!filter_check(kInterpreterPath, form, &interpreter)) return;
@@ -74,7 +76,7 @@ void check_and_launch() {
     return;
   }
   leave_screen();
-  words.erase(words.begin());
+  words.erase(words.begin());  // the program; the rest are its arguments
   // The file that runs is the one that passed, whatever the field's first
   // word names by now; the arguments go as typed, one word each.
   run_program(checked, words, interpreter);

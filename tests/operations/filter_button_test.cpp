@@ -92,6 +92,8 @@ TEST_F(FilterChecks, FailureTableInTheMessageWindow) {
     const char* window;
   } cases[] = {
       {"empty name", [](FilterChecks&) {}, "", ""},
+      // The program is the text up to the first blank: here none.
+      {"a blank before the name", [](FilterChecks&) {}, " X.EXE", ""},
       {"file missing", [](FilterChecks&) {}, "NOPE.EXE", "Not found on disk : NOPE.EXE"},
       {"command interpreter missing: no obstacle, the program decides",
        [](FilterChecks& t) { ::unlink(t.host.host("COMMAND.COM").c_str()); }, "NOPE.EXE",
