@@ -177,6 +177,24 @@ TEST(ConsoleFilterTable, UpdateLeavesTheNextRecordIntactWithADriveOrASlash) {
   }
 }
 
+// A changed command interpreter stops the request before the program is
+// looked at; after U the next request checks both and runs the program.
+TEST_F(ConsoleFilter, AChangedInterpreterIsAlertedAndNothingRuns) {
+  standard_world();
+  host.write_file("COMMAND.COM", "#!/bin/sh\n# changed\n");
+  host.type_console("U");
+  request({"X.EXE", "A"});
+  EXPECT_EQ(host.console,
+            "\n!!! ALERT !!!   This file has been modified : /COMMAND.COM\n"
+            "\nPress U to Update crc, D to delete file, any other key to abort."
+            "\nNew CRC written.");
+  EXPECT_EQ(runs(), "");
+  host.console.clear();
+  request({"X.EXE", "A"});
+  EXPECT_EQ(host.console, "");
+  EXPECT_EQ(runs(), "x [A]\n");
+}
+
 TEST_F(ConsoleFilter, DeleteRemovesAReadOnlyFile) {
   standard_world();
   host.write_file("X.EXE", "changed");

@@ -171,6 +171,23 @@ TEST_F(FilterChecks, AChangedProgramShowsTheAlertAndRunsNothingEvenAfterUpdate) 
   EXPECT_EQ(runs(), "changed\n");
 }
 
+// A changed command interpreter raises the alert before the program is
+// looked at, and nothing runs; the program's record is not touched by U.
+TEST_F(FilterChecks, AChangedInterpreterShowsTheAlertAndRunsNothing) {
+  released_label_attr = bios::peek(17, 7).attr;
+  host.write_file("COMMAND.COM", "#!/bin/sh\n# changed\n");
+  // The speed byte and the interpreter's record are 21 bytes.
+  const std::string program_record = host.read_file("CRC.CHK").substr(21);
+  ASSERT_EQ(program_record.substr(0, 7), "/X.EXE ");
+  EXPECT_FALSE(push_filter("NOPE.EXE", "u"));
+  std::string window = verify_test::msg_window();
+  window.erase(0, window.find_first_not_of(' '));
+  EXPECT_EQ(window, "New CRC written.");  // and nothing about NOPE.EXE
+  EXPECT_EQ(runs(), "");
+  EXPECT_EQ(host.read_file("CRC.CHK").substr(21), program_record);
+  expect_back_on_main_screen();
+}
+
 TEST_F(FilterChecks, TheAlertIsTheModifiedVariantOverTheFilterButton) {
   host.write_file("X.EXE", "changed");
   host.type_text("X.EXE\n");
