@@ -142,6 +142,25 @@ TEST_F(ConsoleFilter, ALowerCaseNameMatchesItsUpperCaseRecord) {
   EXPECT_EQ(runs(), "format [/x]\n");
 }
 
+// A program whose path is longer than a DOS name was is found by its record
+// however it is typed, up to the longest path a record holds.
+TEST(ConsoleFilterTable, ALongPathIsFoundByItsRecord) {
+  const std::string dir = "A-RATHER-LONG-DIRECTORY/OF-PROGRAMS";
+  const std::string rooted = "/" + dir + "/PROGRAM.EXE";  // 48 characters
+  for (const std::string& typed : {std::string("PROGRAM.EXE"), rooted, "C:" + rooted}) {
+    SCOPED_TRACE(typed);
+    Filter t;
+    t.program("COMMAND.COM", "shell");
+    t.program(rooted.substr(1), "long");
+    t.archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {rooted}});
+    std::memcpy(settings.archive_name, "/CRC.CHK", 8);
+    t.host.chdir(dir);
+    t.request({typed, "A"});
+    EXPECT_EQ(t.host.console, "");
+    EXPECT_EQ(t.runs(), "long [A]\n");
+  }
+}
+
 TEST_F(ConsoleFilter, UpdateRunsNothingAndTheNextRequestRunsIt) {
   standard_world();
   host.write_file("X.EXE", "#!/bin/sh\necho changed >> '" + host.host("RUNS") + "'\n");

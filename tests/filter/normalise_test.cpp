@@ -33,9 +33,13 @@ TEST(NormaliseProgramName, BringsTheTypedNameIntoTheRecordsForm) {
       {"DOS/UTIL", "X.EXE", "/DOS/UTIL/SUB/X.EXE", "SUB/X.EXE"},
       {"DOS", "FORMAT.COM", "FORMAT.COM", "FORMAT.COM"},
       {"DOS/UTIL", "/A.EXE", "X.EXE", "/DOS/UTIL/X.EXE"},
-      // Longer results are cut to 39 characters.
+      // A result as long as a record's longest path is whole; a longer one is
+      // cut there.
       {"DOS", "/A.EXE", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.EXE",
-       "/DOS/ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567"},
+       "/DOS/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.EXE"},
+      {"DOS", "/A.EXE",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.EXE",
+       "/DOS/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.directory) + " | " + c.model + " | " + c.name);
