@@ -214,6 +214,42 @@ TEST_F(ConsoleFilter, AChangedInterpreterIsAlertedAndNothingRuns) {
   EXPECT_EQ(runs(), "x [A]\n");
 }
 
+// The answers that cannot be carried out say so: a CRC field that cannot be
+// rewritten in place (a last record without its line end), and a file that
+// is still there after the delete (a symbolic link's record: no delete goes
+// through a link, and both stay).
+TEST(ConsoleFilterTable, AnswersThatFailSaySo) {
+  struct Case {
+    const char* situation;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"U, the field cannot be rewritten", "u", "\nError writing file."},
+      {"D, the file is still there", "d", "\nError: cannot delete file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    Filter t;
+    t.program("COMMAND.COM", "shell");
+    t.host.write_file("X.EXE", "changed");
+    ASSERT_EQ(::symlink(t.host.host("X.EXE").c_str(), t.host.host("L.EXE").c_str()), 0);
+    t.archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/L.EXE", 7}});
+    std::string archive = t.host.read_file("CRC.CHK");
+    archive.pop_back();  // "/L.EXE 7     " without its line feed
+    t.host.write_file("CRC.CHK", archive);
+    t.host.type_console(c.key);
+    t.request({"L.EXE"});
+    EXPECT_EQ(t.host.console,
+              "\n!!! ALERT !!!   This file has been modified : /L.EXE\n"
+              "\nPress U to Update crc, D to delete file, any other key to abort." +
+                  std::string(c.after));
+    EXPECT_EQ(t.host.read_file("CRC.CHK"), archive);
+    EXPECT_EQ(t.host.read_file("L.EXE"), "changed");
+    EXPECT_EQ(t.host.read_file("X.EXE"), "changed");
+    EXPECT_EQ(t.runs(), "");
+  }
+}
+
 TEST_F(ConsoleFilter, DeleteRemovesAReadOnlyFile) {
   standard_world();
   host.write_file("X.EXE", "changed");
