@@ -249,6 +249,28 @@ TEST(MainLoopShown, LockAndUnlockWaitForTheNameWithTheirButtonPressedAndTheAbort
   reset_program_state();
 }
 
+// The box of Filter covers Help; the Filter button stays in sight, pressed,
+// with the Filter's own hint, while the box waits for the program's name.
+TEST(MainLoopShown, FilterWaitsForTheNameWithItsButtonPressedAndItsHint) {
+  // clang-format off
+  const std::vector<std::string> filter_hint = {
+      "║»»»»»»│ Program will be verified and loaded if ok; push ESC to abort. │«««««««║",
+      "FBBBBBBFyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyFBBBBBBBF"};
+  // clang-format on
+  reset_program_state();
+  {
+    ShownAtKeys host({16, 3, 18, 16});
+    main_Draw();
+    msg_Clear();
+    host.type(key("Esc"));
+    run_button(key("f"));
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.front().button, pressed_button("Filter"));
+    EXPECT_EQ(host.shown.front().hint, filter_hint);
+  }
+  reset_program_state();
+}
+
 TEST_F(MainLoopTest, LoopRunsUntilQAndThenQuits) {
   cursor_Toggle();  // hidden, as start-up leaves it
   host.type(key("k"));
