@@ -19,6 +19,7 @@ ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form
     return ProgramOpen::kMissing;
   const platform::ResolvedPath where = platform::resolve_dos_path(resolved);
   if (!where.ok) return ProgramOpen::kMissing;
+  file->host = where.host;  // also when nothing is there: the name that was checked
   struct stat st;
   if (::stat(where.host.c_str(), &st) != 0) return ProgramOpen::kMissing;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ProgramOpen::kMissing;
@@ -31,7 +32,6 @@ ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form
     return ProgramOpen::kUnreadable;
   }
   file->handle = fd;
-  file->host = where.host;
   file->device = st.st_dev;
   file->inode = st.st_ino;
   return ProgramOpen::kOpen;

@@ -14,7 +14,7 @@ namespace dos {
 
 struct ProgramFile {
   int handle = -1;   // open for reading, at offset 0 when opened
-  std::string host;  // the host path it was found at (for messages)
+  std::string host;  // the host path of the name, also when nothing opened there
   uint64_t device = 0;
   uint64_t inode = 0;
 };
@@ -51,7 +51,9 @@ enum class LaunchResult {
 // "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile.
 // When `interpreter` is the checked command interpreter and COMSPEC names
 // that very file, the interpreter too is started from its descriptor (its
-// argv[0] stays the name COMSPEC gives).
+// argv[0] stays the name COMSPEC gives). When the check found no interpreter
+// and COMSPEC names it (in any case), nothing is started: a file there now
+// was never checked.
 LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments,
                               const ProgramFile* interpreter = nullptr);
 

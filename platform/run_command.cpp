@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +64,19 @@ bool is_checked_interpreter(const std::string& shell, const ProgramFile* checked
          st.st_ino == checked->inode;
 }
 
+// COMSPEC names the command interpreter that the check found absent, at its
+// very name or at a twin of it in another case (one file on DOS): whatever
+// is there now was never checked, and is not started.
+bool names_absent_interpreter(const std::string& shell, const ProgramFile* checked) {
+  if (checked == nullptr || checked->handle >= 0 || checked->host.empty()) return false;
+  if (shell.size() != checked->host.size()) return false;
+  for (size_t i = 0; i < shell.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(shell[i])) !=
+        std::tolower(static_cast<unsigned char>(checked->host[i])))
+      return false;
+  return true;
+}
+
 // Starts the interpreter with "-c" and the command, and waits for it, with
 // the terminal given back meanwhile. False when it could not be started.
 bool run_interpreter(const std::string& command, const ProgramFile* checked = nullptr) {
@@ -71,6 +85,7 @@ bool run_interpreter(const std::string& command, const ProgramFile* checked = nu
   platform::ChildOptions options{.search_path = true};
   std::string start = shell;
   int inherited_flags = -1;
+  const bool unchecked = names_absent_interpreter(shell, checked);
   if (is_checked_interpreter(shell, checked)) {
     start = descriptor_path(checked->handle);
     options.argv0 = shell;  // it sees the name it was given
@@ -79,7 +94,8 @@ bool run_interpreter(const std::string& command, const ProgramFile* checked = nu
   }
   platform::backend().suspend();
   std::fflush(nullptr);  // our own output comes before the program's
-  pid_t pid = shell.empty() ? -1 : platform::start_program(start, {"-c", command}, options);
+  pid_t pid =
+      shell.empty() || unchecked ? -1 : platform::start_program(start, {"-c", command}, options);
   if (inherited_flags >= 0) ::fcntl(checked->handle, F_SETFD, inherited_flags);
   if (pid < 0) {
     console_printf("\nCannot start the command interpreter %s.", shell_name.c_str());

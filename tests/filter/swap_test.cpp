@@ -16,6 +16,7 @@
 #include "filter/console_request.h"
 #include "filter/run_program.h"
 #include "filter_world.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
@@ -106,6 +107,46 @@ TEST(SwapTest, ARenameOrALinkOverTheCheckedNameRunsTheCheckedFile) {
     run_program(checked, {"A"}, CheckedProgram{});
     dos::close_program_file(&checked.file);
     EXPECT_EQ(w.runs(), "verified [A]\n");
+  }
+}
+
+// COMSPEC naming the command interpreter that the check found absent: a file
+// put at its name after the check, or a twin of its name in another case
+// (one file on DOS), was never checked and is not started; the program does
+// not run. An interpreter of another name runs as named.
+TEST(SwapTest, AnInterpreterFoundAbsentIsNeverStartedUnchecked) {
+  struct Case {
+    const char* situation;
+    const char* comspec;
+    const char* appears;  // the interpreter put in place after the check
+    bool runs;
+  } cases[] = {
+      {"put at its name after the check", "C:\\COMMAND.COM", "COMMAND.COM", false},
+      {"a twin in another case", "C:\\COMMAND.COM", "command.com", false},
+      {"named in another case", "c:\\command.com", "COMMAND.COM", false},
+      {"another interpreter", "C:\\OTHER.COM", "OTHER.COM", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    filter_test::World w;
+    EnvGuard comspec;
+    w.program("X.EXE", "x");
+    w.archive("CRC.CHK", 1, {{"/COMMAND.COM", 1}, {"/X.EXE"}});
+    ConsoleForm form;
+    CheckedProgram interpreter, program;
+    ASSERT_TRUE(filter_check(kInterpreterPath, form, &interpreter));
+    ASSERT_TRUE(filter_check("X.EXE", form, &program));
+    w.host.write_file(c.appears, "#!/bin/sh\necho unchecked >> '" + w.host.host("RUNS") +
+                                     "'\nexec /bin/sh \"$@\"\n");
+    ::chmod(w.host.host(c.appears).c_str(), 0755);
+    comspec.set("COMSPEC", c.comspec);
+    w.host.console.clear();
+    run_program(program, {"A"}, interpreter);
+    EXPECT_EQ(w.runs(), c.runs ? "unchecked\nx [A]\n" : "");
+    EXPECT_EQ(
+        w.host.console,
+        c.runs ? "" : std::string("\nCannot start the command interpreter ") + c.comspec + ".");
+    dos::close_program_file(&program.file);
   }
 }
 
