@@ -50,6 +50,25 @@ std::string interpreter_host(const std::string& name) {
 std::string descriptor_path(int fd);
 bool descriptor_reachable(const ProgramFile& file);
 
+// COMSPEC names the name at which the command interpreter was checked, in
+// any case: on DOS that is one file, so a twin of the name in another case
+// is not another interpreter.
+bool names_checked_name(const std::string& shell, const ProgramFile* checked) {
+  if (checked == nullptr || checked->host.empty() || shell.size() != checked->host.size())
+    return false;
+  for (size_t i = 0; i < shell.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(shell[i])) !=
+        std::tolower(static_cast<unsigned char>(checked->host[i])))
+      return false;
+  return true;
+}
+
+// The check found no command interpreter and COMSPEC names it: whatever is
+// there now was never checked, and is not started.
+bool names_absent_interpreter(const std::string& shell, const ProgramFile* checked) {
+  return checked != nullptr && checked->handle < 0 && names_checked_name(shell, checked);
+}
+
 // The checked command interpreter, when COMSPEC (or /bin/sh) names it: by
 // the name at which it was checked, whatever that name shows by now, or by
 // being that very file. It is then started from its descriptor too, so that a
@@ -58,23 +77,10 @@ bool is_checked_interpreter(const std::string& shell, const ProgramFile* checked
   if (checked == nullptr || checked->handle < 0 || shell.find('/') == std::string::npos)
     return false;
   if (!descriptor_reachable(*checked)) return false;
-  if (shell == checked->host) return true;
+  if (names_checked_name(shell, checked)) return true;
   struct stat st;
   return ::stat(shell.c_str(), &st) == 0 && st.st_dev == checked->device &&
          st.st_ino == checked->inode;
-}
-
-// COMSPEC names the command interpreter that the check found absent, at its
-// very name or at a twin of it in another case (one file on DOS): whatever
-// is there now was never checked, and is not started.
-bool names_absent_interpreter(const std::string& shell, const ProgramFile* checked) {
-  if (checked == nullptr || checked->handle >= 0 || checked->host.empty()) return false;
-  if (shell.size() != checked->host.size()) return false;
-  for (size_t i = 0; i < shell.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(shell[i])) !=
-        std::tolower(static_cast<unsigned char>(checked->host[i])))
-      return false;
-  return true;
 }
 
 // Starts the interpreter with "-c" and the command, and waits for it, with

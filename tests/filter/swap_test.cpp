@@ -150,4 +150,27 @@ TEST(SwapTest, AnInterpreterFoundAbsentIsNeverStartedUnchecked) {
   }
 }
 
+// COMSPEC naming the checked interpreter in another case means that file, as
+// on DOS, even where a twin of its name in that case exists: the checked file
+// starts, from its descriptor.
+TEST(SwapTest, ATwinOfTheCheckedInterpretersNameNeverStarts) {
+  filter_test::World w;
+  EnvGuard comspec;
+  const auto interpreter_script = [&w](const char* name, const char* tag) {
+    w.host.write_file(name, std::string("#!/bin/sh\necho ") + tag + " >> '" + w.host.host("RUNS") +
+                                "'\nexec /bin/sh \"$@\"\n");
+    ::chmod(w.host.host(name).c_str(), 0755);
+  };
+  interpreter_script("COMMAND.COM", "checked");
+  interpreter_script("command.com", "twin");
+  w.program("X.EXE", "x");
+  w.archive("CRC.CHK", 1, {{"/COMMAND.COM"}, {"/X.EXE"}});
+  comspec.set("COMSPEC", "c:\\command.com");
+  char name[] = "X.EXE";
+  char* words[] = {name};
+  filter_console_request(words, 1);
+  EXPECT_EQ(w.host.console, "");
+  EXPECT_EQ(w.runs(), "checked\nx\n");
+}
+
 }  // namespace
