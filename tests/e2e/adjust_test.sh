@@ -22,17 +22,14 @@ before=$(e2e_capture)
 
 e2e_keys a
 e2e_wait_for "Select the number of bytes used for CRC computation." || e2e_fail "no Adjust hint"
-e2e_capture | grep -qF "│ 1 │   │ 2 │   │ 3 │   │ 4 │    │5│    │ 6 │" || e2e_fail "speed 5 not selected"
+# The panel rises in steps after the hint shows: wait for its last step.
+e2e_wait_for "│ 1 │   │ 2 │   │ 3 │   │ 4 │    │5│    │ 6 │" || e2e_fail "speed 5 not selected"
 e2e_keys 0 x
 sleep 0.3
 e2e_capture | grep -qF "Select the number of bytes" || e2e_fail "0 or a letter closed the panel"
 e2e_keys 7
 e2e_wait_for "To make a selection" || e2e_fail "the panel did not close"
-sleep 0.3
-[[ $(e2e_capture) == "$before" ]] || {
-  diff <(echo "$before") <(e2e_capture) >&2 || true
-  e2e_fail "the screen after Adjust differs from the main screen"
-}
+e2e_wait_screen "$before" || e2e_fail "the screen after Adjust differs from the main screen"
 
 e2e_keys w
 e2e_wait_for "* End *" 20 || e2e_fail "Write did not end"
@@ -40,7 +37,7 @@ e2e_wait_for "* End *" 20 || e2e_fail "Write did not end"
 
 e2e_keys a
 e2e_wait_for "Select the number of bytes" || e2e_fail "no Adjust panel the second time"
-e2e_capture | grep -qF "│ 6 │    │7│    │ 8 │" || e2e_fail "speed 7 not selected the second time"
+e2e_wait_for "│ 6 │    │7│    │ 8 │" || e2e_fail "speed 7 not selected the second time"
 e2e_keys Escape
 e2e_wait_for "To make a selection" || e2e_fail "ESC did not close the panel"
 e2e_keys q
@@ -51,7 +48,7 @@ e2e_start "$work" "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection" || e2e_fail "no main screen on the second start"
 e2e_keys A
 e2e_wait_for "Select the number of bytes" || e2e_fail "no Adjust panel on the second start"
-e2e_capture | grep -qF "│ 4 │    │5│    │ 6 │" || e2e_fail "the second start does not have speed 5"
+e2e_wait_for "│ 4 │    │5│    │ 6 │" || e2e_fail "the second start does not have speed 5"
 e2e_keys Enter
 e2e_wait_for "To make a selection" || e2e_fail "ENTER did not close the panel"
 e2e_keys q

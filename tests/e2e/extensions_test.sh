@@ -30,11 +30,7 @@ e2e_keys -l txt
 e2e_wait_for "│EXE││txt││   │" || e2e_fail "the typed pattern is not shown"
 e2e_keys Escape
 e2e_wait_for "To make a selection" || e2e_fail "ESC did not end the editor"
-sleep 0.3
-[[ $(e2e_capture) == "$before" ]] || {
-  diff <(echo "$before") <(e2e_capture) >&2 || true
-  e2e_fail "the screen after the editor differs from the main screen"
-}
+e2e_wait_screen "$before" || e2e_fail "the screen after the editor differs from the main screen"
 
 e2e_keys w
 e2e_wait_for "* End *" 20 || e2e_fail "Write did not end"

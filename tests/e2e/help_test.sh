@@ -37,11 +37,7 @@ e2e_wait_for "followed by a reverse slash (\\)." || e2e_fail "no Lock page"
 
 e2e_keys Escape
 e2e_wait_for "To make a selection" || e2e_fail "ESC did not leave help"
-sleep 0.3
-[[ $(e2e_capture) == "$before" ]] || {
-  diff <(echo "$before") <(e2e_capture) >&2 || true
-  e2e_fail "the screen after help differs from the main screen"
-}
+e2e_wait_screen "$before" || e2e_fail "the screen after help differs from the main screen"
 e2e_keys q
 e2e_wait_for "[exit 0]" || e2e_fail "Quit did not end the program with 0"
 echo "PASS"

@@ -46,3 +46,16 @@ e2e_fail() {
   e2e_capture >&2 || true
   exit 1
 }
+
+# e2e_wait_screen PICTURE [SECONDS]: wait until the whole pane equals PICTURE
+# (animations end in steps after their last text shows), else fail with the
+# difference.
+e2e_wait_screen() {
+  local picture=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    [[ $(e2e_capture) == "$picture" ]] && return 0
+    sleep 0.05
+  done
+  diff <(echo "$picture") <(e2e_capture) >&2 || true
+  return 1
+}
