@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "kvf/kvf.h"
-#include "platform/dos_files.h"
 #include "settings/config.h"
 #include "settings/settings.h"
 
@@ -23,21 +22,9 @@ bool take_name(const char* image, long size, int offset, char* name) {
 
 bool kvf_read_configuration() {
   set_default_settings();
-  // Found as KAVOR finds it: the name matched by case once.
-  char name[sizeof kConfigName];
-  std::strcpy(name, kConfigName);
-  dos::match_case(name);
-  if (!dos::exists(name)) return true;
-  const int handle = dos::open_read(name);
-  if (handle < 0) return true;  // the start values, without a message
   char image[kItemsSize];
-  long size = 0;
-  while (size < kItemsSize) {
-    const long got = dos::read(handle, image + size, kItemsSize - size);
-    if (got <= 0) break;
-    size += got;
-  }
-  dos::close(handle);
+  const long size = read_configuration_image(image, kItemsSize);
+  if (size < 0) return true;  // the start values, without a message
   if (!take_name(image, size, 0, settings.source_path)) return false;
   if (!take_name(image, size, kNameLength, settings.archive_name)) return false;
   if (size < kItemsSize) return false;

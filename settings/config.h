@@ -10,5 +10,9 @@ constexpr char kConfigName[] = "kavor.cfg";
 // so in the message window.
 enum class ConfigLoad { kMissing, kLoaded, kDamaged };
 ConfigLoad load_configuration();
+// The first `capacity` bytes of the configuration file (found as a typed name
+// is, without regard to case) into `image`: the count read, fewer for a short
+// file, or -1 when there is none or it cannot be opened.
+long read_configuration_image(char* image, long capacity);
 // 1 when written and protected again, 0 on any error.
 int save_configuration();

@@ -47,22 +47,28 @@ bool take_items(const char* image, long size) {
 
 }  // namespace
 
-ConfigLoad load_configuration() {
+long read_configuration_image(char* image, long capacity) {
   // Found as DOS finds it, without regard to case, like a name typed.
   char name[sizeof kConfigName];
   std::strcpy(name, kConfigName);
   dos::match_case(name);
-  if (dos::get_attributes(name) < 0) return ConfigLoad::kMissing;  // the defaults stay
+  if (dos::get_attributes(name) < 0) return -1;
   const int handle = dos::open_read(name);
-  if (handle < 0) return ConfigLoad::kMissing;
-  char image[kConfigSize];
+  if (handle < 0) return -1;
   long size = 0;
-  while (size < kConfigSize) {
-    const long got = dos::read(handle, image + size, kConfigSize - size);
+  while (size < capacity) {
+    const long got = dos::read(handle, image + size, capacity - size);
     if (got <= 0) break;
     size += got;
   }
   dos::close(handle);
+  return size;
+}
+
+ConfigLoad load_configuration() {
+  char image[kConfigSize];
+  const long size = read_configuration_image(image, kConfigSize);
+  if (size < 0) return ConfigLoad::kMissing;  // the defaults stay
   const bool sound = take_items(image, size);
   std::memcpy(settings.extensions[kExtensionCount - 1], "   ", kExtensionWidth + 1);
   return sound ? ConfigLoad::kLoaded : ConfigLoad::kDamaged;
