@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/dos_entry.h"
 #include "platform/path_resolve.h"
+#include "platform/search_directories.h"
 
 namespace dos {
 namespace {
@@ -57,10 +58,8 @@ enum class Access { kRead, kUpdate, kCreate };
 // A file to be created or truncated is never reached through a symbolic
 // link (O_NOFOLLOW). A hard link is a name of the file itself, as on any
 // Linux program's write.
-int open_regular(const char* path, Access access) {
+int open_regular(const char* path, Access access, long long* length = nullptr) {
   if (path == nullptr || *path == '\0') return -1;
-  platform::ResolvedPath where = platform::resolve_dos_path(path);
-  if (!where.ok || where.trailing_separator) return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
     case Access::kRead:
@@ -73,7 +72,23 @@ int open_regular(const char* path, Access access) {
       flags |= O_WRONLY | O_CREAT | O_NOFOLLOW;
       break;  // truncated once checked
   }
-  const int fd = ::open(where.host.c_str(), flags, 0666);
+  int fd = -1;
+  if (access == Access::kRead) {
+    // A file of a directory being searched (a walk's) is opened relative to
+    // the search's handle: one name to look up instead of the whole path.
+    std::string_view name;
+    int key = -1;
+    const int directory = platform::lend_directory(path, &name, &key);
+    if (directory >= 0) {
+      fd = ::openat(directory, name.data(), flags);  // the name ends the path
+      platform::give_back(key);
+    }
+  }
+  if (fd < 0) {
+    platform::ResolvedPath where = platform::resolve_dos_path(path);
+    if (!where.ok || where.trailing_separator) return -1;
+    fd = ::open(where.host.c_str(), flags, 0666);
+  }
   if (fd < 0) return -1;
   struct stat st;
   bool refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
@@ -86,6 +101,7 @@ int open_regular(const char* path, Access access) {
     ::close(fd);
     return -1;
   }
+  if (length != nullptr) *length = static_cast<long long>(st.st_size);
   return fd;
 }
 
@@ -200,6 +216,10 @@ int open_read(const char* path) {
   return open_regular(path, Access::kRead);
 }
 
+int open_read(const char* path, long long* length) {
+  return open_regular(path, Access::kRead, length);
+}
+
 int open_write(const char* path) {
   return open_regular(path, Access::kCreate);
 }
@@ -211,6 +231,21 @@ long read(int handle, void* buffer, long count) {
     n = ::read(handle, buffer, static_cast<size_t>(count));
   } while (n < 0 && errno == EINTR);
   return static_cast<long>(n);
+}
+
+long read_at(int handle, void* buffer, long count, uint64_t offset) {
+  if (handle < 0 || count < 0 || (buffer == nullptr && count > 0)) return -1;
+  ssize_t n;
+  do {
+    n = ::pread(handle, buffer, static_cast<size_t>(count), static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
+long long length(int handle) {
+  struct stat st;
+  if (handle < 0 || ::fstat(handle, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
 }
 
 long write(int handle, const void* buffer, long count) {

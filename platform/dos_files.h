@@ -77,8 +77,15 @@ std::FILE* open_stream(const char* path, const char* mode);
 
 // Raw handles (-1 on failure).
 int open_read(const char* path);
+// The same, and the file's length as it was when opened (no second stat).
+int open_read(const char* path, long long* length);
 int open_write(const char* path);  // create or truncate; refused when read-only or a link
 long read(int handle, void* buffer, long count);  // -1 on error
+// Reads at `offset` without moving the handle's position, so that several
+// threads may read one handle at once; -1 on error.
+long read_at(int handle, void* buffer, long count, uint64_t offset);
+// The length of an open file in bytes; -1 when it cannot be told.
+long long length(int handle);
 long write(int handle, const void* buffer, long count);
 long seek(int handle, long offset, int whence);  // SEEK_SET / SEEK_CUR / SEEK_END
 void close(int handle);
@@ -104,8 +111,14 @@ class Search {
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
 
+  // kKindOnly takes the entry's kind from the directory listing where the
+  // file system gives it, without a stat per entry: the attributes then hold
+  // only kDirectory and kHidden, and the size is 0. Other entries (links, or
+  // a listing without kinds) are looked at as with kFull.
+  enum class Detail { kFull, kKindOnly };
+
   // True and fills `found` with the first entry, or false when none.
-  bool first(const char* pattern, uint8_t attribute_mask);
+  bool first(const char* pattern, uint8_t attribute_mask, Detail detail = Detail::kFull);
   bool next();
   const FindResult& found() const { return found_; }
 

@@ -13,6 +13,7 @@
 #include "platform/dos_entry.h"
 #include "platform/dos_files.h"
 #include "platform/path_resolve.h"
+#include "platform/search_directories.h"
 #include "text/ascii.h"
 
 namespace dos {
@@ -73,9 +74,14 @@ struct Search::State {
   DIR* dir = nullptr;
   std::string pattern;
   uint8_t mask = 0;
+  bool kind_only = false;
   bool at_drive_root = false;
 
+  int directory_key = -1;  // this search's directory, lent to opens of its files
+
   void close() {
+    platform::search_ended(directory_key);
+    directory_key = -1;
     if (dir != nullptr) ::closedir(dir);
     dir = nullptr;
   }
@@ -85,7 +91,7 @@ struct Search::State {
 Search::Search() : state_(std::make_unique<State>()) {}
 Search::~Search() = default;
 
-bool Search::first(const char* pattern, uint8_t attribute_mask) {
+bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   state_->close();
   found_ = FindResult{};
   if (pattern == nullptr) return false;
@@ -96,12 +102,14 @@ bool Search::first(const char* pattern, uint8_t attribute_mask) {
   const std::string dir = name_at == 0 ? std::string(".") : std::string(p.substr(0, name_at));
   state_->pattern = std::string(p.substr(name_at));
   state_->mask = attribute_mask;
+  state_->kind_only = detail == Detail::kKindOnly;
   // A search for the volume label alone finds nothing: the drive has none.
   if (state_->pattern.empty() || attribute_mask == kVolume) return false;
   platform::ResolvedPath where = platform::resolve_dos_path(dir);
   if (!where.ok) return false;
   state_->dir = ::opendir(where.host.c_str());
   if (state_->dir == nullptr) return false;
+  state_->directory_key = platform::search_started(p.substr(0, name_at), where.host.c_str());
   state_->at_drive_root = where.host == platform::backend().drive_root();
   return next();
 }
@@ -117,6 +125,19 @@ bool Search::next() {
     if (dot_entry && s.at_drive_root) continue;
     if (name.size() >= sizeof found_.name) continue;  // longer than any host name
     if (!wildcard_match(s.pattern.c_str(), e->d_name)) continue;
+    if (s.kind_only && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
+      // The listing tells a plain file from a directory: no stat is needed.
+      const uint8_t attributes =
+          platform::dos_attributes(e->d_type == DT_DIR ? S_IFDIR : S_IFREG, name) &
+          (kDirectory | kHidden);
+      if ((attributes & kDirectory) && !(s.mask & kDirectory)) continue;
+      if ((attributes & kHidden) && !(s.mask & kHidden)) continue;
+      std::memcpy(found_.name, name.data(), name.size());
+      found_.name[name.size()] = '\0';
+      found_.attributes = attributes;
+      found_.size = 0;
+      return true;
+    }
     struct stat st;
     if (!dos_entry_here(::dirfd(s.dir), *e, st)) continue;
     uint8_t attributes = platform::dos_attributes(st.st_mode, name);

@@ -72,6 +72,10 @@ void long_work_step() {
     if (bios::take(*key) == keys::kEsc) kb.escape_kept = true;
 }
 
+bool escape_kept() {
+  return bios::g_keyboard.escape_kept;
+}
+
 PollingOperation::PollingOperation() {
   ++bios::g_keyboard.polling_operations;
 }

@@ -14,6 +14,10 @@ namespace platform {
 // as that poll would drop it.
 void long_work_step();
 
+// True while an ESC typed during long work waits for the next poll, so that
+// an operation that works ahead can stop where that poll will stop it.
+bool escape_kept();
+
 // Open for the time of an operation that polls the keyboard between files
 // (a walk, Verify). A kept ESC is seen by its next test for a waiting key
 // (bios::key_ready) and read by the key read that follows it; a dialog

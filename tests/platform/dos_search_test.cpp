@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -5,20 +6,23 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/search_directories.h"
 #include "platform/testing/test_backend.h"
 
 namespace {
 
 // Every name a search returns, in a set: the host's directory order is its own.
-std::set<std::string> find_all(const char* pattern, uint8_t mask) {
+std::set<std::string> find_all(const char* pattern, uint8_t mask,
+                               dos::Search::Detail detail = dos::Search::Detail::kFull) {
   std::set<std::string> names;
   dos::Search search;
-  for (bool more = search.first(pattern, mask); more; more = search.next())
+  for (bool more = search.first(pattern, mask, detail); more; more = search.next())
     names.insert(search.found().name);
   return names;
 }
@@ -132,6 +136,9 @@ TEST_F(DosSearch, OnlyDirectoriesAndRegularFilesAreReturned) {
 
   // As `find -type f` and `-type d` see them: no link of any kind.
   EXPECT_EQ(find_all("/KINDS/*.*", kAll), (Names{".", "..", "PLAIN.EXE", "REAL"}));
+  // The kinds from the listing leave out exactly what the full look does.
+  EXPECT_EQ(find_all("/KINDS/*.*", kAll, dos::Search::Detail::kKindOnly),
+            find_all("/KINDS/*.*", kAll));
   dos::Search search;
   EXPECT_FALSE(search.first("/KINDS/FILELINK.EXE", 0));
   ASSERT_TRUE(search.first("/KINDS/PLAIN.EXE", 0));
@@ -166,6 +173,73 @@ TEST_F(DosSearch, MissingDirectoryOrDriveFindsNothing) {
   EXPECT_EQ(find_all("D:/FIX/*.*", kAll), Names{});
   EXPECT_EQ(find_all("/FIX/", kAll), Names{});
   EXPECT_EQ(find_all("/FIX/*.BAT", kAll), Names{});
+}
+
+// With the kinds from the listing, a search tells files from directories and
+// hidden names as the full look does, and leaves the rest out.
+TEST_F(DosSearch, KindsFromTheListingMatchTheFullLook) {
+  ASSERT_TRUE(dos::set_attributes("/FIX/FORMAT.COM", dos::kReadOnly));
+  struct Case {
+    const char* pattern;
+    uint8_t mask;
+  };
+  const Case cases[] = {{"/FIX/*.*", kAll},
+                        {"/FIX/*.*", 0},
+                        {"/FIX/*.COM", kAll},
+                        {"/FIX/SUB", dos::kDirectory},
+                        {"/FIX/.PROFILE", dos::kHidden},
+                        {"/FIX/.PROFILE", 0}};
+  for (const Case& c : cases) {
+    std::set<std::pair<std::string, int>> full, kinds;
+    dos::Search search;
+    for (bool more = search.first(c.pattern, c.mask); more; more = search.next())
+      full.insert({search.found().name, search.found().attributes & ~dos::kReadOnly});
+    for (bool more = search.first(c.pattern, c.mask, dos::Search::Detail::kKindOnly); more;
+         more = search.next())
+      kinds.insert({search.found().name, search.found().attributes});
+    EXPECT_EQ(kinds, full) << c.pattern << " with mask " << int{c.mask};
+  }
+}
+
+// A file of a directory being searched is opened relative to the search's
+// own handle: it is found there even after the directory was renamed, and
+// only while the search lasts.
+TEST_F(DosSearch, FilesOfASearchedDirectoryAreOpenedRelativeToIt) {
+  host.write_file("WALK/F.EXE", "1234");
+  {
+    dos::Search search;
+    ASSERT_TRUE(search.first("/WALK/*.*", 0));
+    ASSERT_EQ(std::rename(host.host("WALK").c_str(), host.host("MOVED").c_str()), 0);
+    const int handle = dos::open_read("/WALK/F.EXE");
+    EXPECT_GE(handle, 0);
+    dos::close(handle);
+    EXPECT_LT(dos::open_read("/OTHER/F.EXE"), 0);
+  }
+  EXPECT_LT(dos::open_read("/WALK/F.EXE"), 0);
+  const int moved = dos::open_read("/MOVED/F.EXE");
+  EXPECT_GE(moved, 0);
+  dos::close(moved);
+}
+
+// A directory's handle lent to an open stays good until it is given back,
+// also when its search ends meanwhile (another thread's open, say).
+TEST_F(DosSearch, ALentDirectoryOutlivesItsSearch) {
+  host.write_file("LENT/F.EXE", "1234");
+  std::string_view name;
+  int key = -1;
+  int directory = -1;
+  {
+    dos::Search search;
+    ASSERT_TRUE(search.first("/LENT/*.*", 0));
+    directory = platform::lend_directory("/LENT/F.EXE", &name, &key);
+    ASSERT_GE(directory, 0);
+    EXPECT_EQ(name, "F.EXE");
+  }
+  const int file = ::openat(directory, "F.EXE", O_RDONLY);
+  EXPECT_GE(file, 0);
+  ::close(file);
+  platform::give_back(key);
+  EXPECT_LT(platform::lend_directory("/LENT/F.EXE", &name, &key), 0);
 }
 
 }  // namespace
