@@ -2,10 +2,12 @@
 
 namespace crc_state {
 
-bool tables_only = false;
+Reading reading = kDefaultReading;
+BlockHook between_blocks = nullptr;
 
 void reset() {
-  tables_only = false;
+  reading = kDefaultReading;
+  between_blocks = nullptr;
 }
 
 }  // namespace crc_state

@@ -1,250 +1,260 @@
-// The sampled CRC, computed sixteen bytes at a time with tables that give
-// the same values as the bit-by-bit register of crc_add_byte.
-//
-// The register's value is the remainder M mod G of the sampled bytes. For
-// M = A * x^16 + B, with B its last two bytes, M mod G equals the CRC-16/XMODEM
-// of A (A * x^16 mod G) xor B. So the tables run the XMODEM form over all but
-// the last two sampled bytes, which are held back and added at the end.
-// Where the processor multiplies without carries, long runs are folded 128
-// bytes at a time instead, which is several times faster than the tables.
+// Reading a file for its sampled CRC. Small files are read on the calling
+// thread in large blocks. A large file is cut into chunks that several
+// threads read at once with positioned reads; each chunk's samples follow the
+// sampling phase of its absolute offset, and the chunks' registers combine
+// in file order into the register of the whole sample.
 #include "crc/file_crc.h"
 
-#include <array>
-#include <bit>
-#include <cstddef>
-#include <cstring>
-#include <type_traits>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
-#if defined(__x86_64__)
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
-
+#include "crc/crc_forms.h"
 #include "crc/crc_state.h"
+#include "crc/sample_gather.h"
 #include "platform/dos_files.h"
 #include "platform/long_work.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr uint16_t kGenerator = 0x1021;
+using crc_state::kBlockMax;
 
-constexpr uint16_t shift_in(uint16_t reg, uint8_t byte) {
-  for (int bit = 7; bit >= 0; --bit) {
-    const bool top = (reg & 0x8000) != 0;
-    reg = static_cast<uint16_t>(reg << 1 | ((byte >> bit) & 1));
-    if (top) reg ^= kGenerator;
-  }
-  return reg;
+// Threads for the chunks of one file, and the threads of an operation that
+// takes CRCs ahead (crc_worker_slots), each with buffers of its own.
+constexpr int kChunkWorkers = 15;
+constexpr int kAheadWorkers = 6;
+// buffers[0]: file_crc's own reads; then the chunks' threads; then the
+// operations' threads.
+constexpr int kChunkSlot = 1;
+constexpr int kAheadSlot = kChunkSlot + kChunkWorkers;
+constexpr int kSlots = kAheadSlot + kAheadWorkers;
+// Enough chunks to spread the work evenly, few enough for a fixed table.
+constexpr long long kMaxChunks = 4096;
+constexpr long long kChunksPerWorker = 8;
+constexpr long long kMinChunk = 1 << 20;
+constexpr long long kUnlimited = -1;
+
+// One thread's buffers: a block read from the file, page-aligned so that the
+// kernel's copy runs fast, and the samples gathered from it. All of them are
+// one allocation made at start, never one per file or per thread.
+struct alignas(4096) WorkerBuffers {
+  uint8_t block[kBlockMax];
+  alignas(64) uint8_t samples[kBlockMax / 2 + 64];
+};
+WorkerBuffers buffers[kSlots];
+
+const crc_state::Reading& reading = crc_state::reading;
+
+int processor_threads() {
+  static const int threads = static_cast<int>(std::thread::hardware_concurrency());
+  return threads;
 }
 
-// kTables[k][b] = b * x^(8 * (k + 2)) mod G, for k = 0..15.
-using CrcTables = std::array<std::array<uint16_t, 256>, 16>;
+int worker_count() {
+  const int wanted = reading.workers > 0 ? reading.workers : processor_threads();
+  return std::clamp(wanted, 1, kChunkWorkers);
+}
 
-constexpr CrcTables make_tables() {
-  CrcTables tables{};
-  for (int b = 0; b < 256; ++b) {
-    uint16_t reg = shift_in(shift_in(static_cast<uint16_t>(b), 0), 0);
-    for (int k = 0; k < 16; ++k) {
-      tables[k][b] = reg;
-      reg = shift_in(reg, 0);
+// The samples of one stretch of the file.
+struct Stretch {
+  uint16_t crc = 0;
+  uint64_t samples = 0;
+  long long bytes = 0;  // bytes read
+  bool ok = true;
+  bool ended = false;  // the file ended inside it
+};
+
+// Reads `limit` bytes (or to the end, kUnlimited) from `start`: positioned
+// reads, or plain reads from the handle's position when `start` is negative.
+// The first sample is the first offset from the file's start that is one
+// less than a multiple of the speed.
+Stretch sample_stretch(int handle, long long start, long long limit, int speed,
+                       WorkerBuffers& buffer, bool on_calling_thread) {
+  Stretch s;
+  crc_forms::Stream stream;
+  const bool positioned = start >= 0;
+  const long long from = positioned ? start : 0;
+  long next = speed - 1 - static_cast<long>(from % speed);  // offset of the next sample
+  while (limit == kUnlimited || s.bytes < limit) {
+    const long block = std::clamp(reading.block, 1l, kBlockMax);
+    const long want = limit == kUnlimited
+                          ? block
+                          : static_cast<long>(std::min<long long>(block, limit - s.bytes));
+    const long long at = from + s.bytes;
+    long got = positioned ? dos::read_at(handle, buffer.block, want, static_cast<uint64_t>(at))
+                          : dos::read(handle, buffer.block, want);
+    if (reading.fail_reads_from >= 0 && got > 0 && at + got > reading.fail_reads_from) got = -1;
+    if (got < 0) {
+      s.ok = false;
+      return s;
     }
-  }
-  return tables;
-}
-
-constexpr CrcTables kTables = make_tables();
-
-// XMODEM form: state = (bytes so far) * x^16 mod G.
-uint16_t xmodem_byte(uint16_t state, uint8_t byte) {
-  return static_cast<uint16_t>(state << 8 ^ kTables[0][(state >> 8) ^ byte]);
-}
-
-uint16_t xmodem_table_bytes(uint16_t state, const uint8_t* d, size_t count) {
-  const auto& t = kTables;
-  for (; count >= 16; d += 16, count -= 16) {
-    uint16_t s = t[15][(state >> 8) ^ d[0]] ^ t[14][(state & 0xFF) ^ d[1]];
-    s ^= t[13][d[2]] ^ t[12][d[3]] ^ t[11][d[4]] ^ t[10][d[5]];
-    s ^= t[9][d[6]] ^ t[8][d[7]] ^ t[7][d[8]] ^ t[6][d[9]];
-    s ^= t[5][d[10]] ^ t[4][d[11]] ^ t[3][d[12]] ^ t[2][d[13]];
-    s ^= t[1][d[14]] ^ t[0][d[15]];
-    state = s;
-  }
-  for (; count > 0; ++d, --count) state = xmodem_byte(state, *d);
-  return state;
-}
-
-#if defined(__x86_64__)
-// x^n mod G, for n a multiple of 8.
-constexpr uint64_t x_power(int n) {
-  uint16_t reg = 1;
-  for (int i = 0; i < n; i += 8) reg = shift_in(reg, 0);
-  return reg;
-}
-
-// Folding. A 128-bit value X = H * x^64 + L stands for a message's remainder:
-// X * x^n = H * x^(n+64) + L * x^n, and both terms shrink to 80 bits or less
-// by one carry-less multiplication each with x^(n+64) mod G and x^n mod G.
-// Eight such values run side by side over 128-byte steps. Bytes are turned
-// around on loading, since the first byte holds the highest powers.
-#define KAVOR_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
-
-KAVOR_FOLD_TARGET __m128i load_reversed(const uint8_t* p) {
-  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
-}
-
-KAVOR_FOLD_TARGET __m128i fold(__m128i x, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00));
-}
-
-// x^(n+64) mod G in the high half, x^n mod G in the low half.
-#define KAVOR_FOLD_CONSTANTS(n)                                                                    \
-  _mm_set_epi64x(static_cast<long long>(std::integral_constant<uint64_t, x_power(n + 64)>::value), \
-                 static_cast<long long>(std::integral_constant<uint64_t, x_power(n)>::value))
-
-// Eight lanes of 16 bytes: a run of at least 128 bytes.
-KAVOR_FOLD_TARGET uint16_t xmodem_fold_bytes(uint16_t state, const uint8_t* d, size_t count) {
-  constexpr int kLanes = 8;
-  // by[i]: a shift by 128 * (i + 1) bits.
-  const __m128i by[kLanes] = {KAVOR_FOLD_CONSTANTS(128), KAVOR_FOLD_CONSTANTS(256),
-                              KAVOR_FOLD_CONSTANTS(384), KAVOR_FOLD_CONSTANTS(512),
-                              KAVOR_FOLD_CONSTANTS(640), KAVOR_FOLD_CONSTANTS(768),
-                              KAVOR_FOLD_CONSTANTS(896), KAVOR_FOLD_CONSTANTS(1024)};
-  __m128i lane[kLanes];
-  for (int i = 0; i < kLanes; ++i) lane[i] = load_reversed(d + 16 * i);
-  // The state is the remainder so far times x^16: it adds to the first two bytes.
-  lane[0] = _mm_xor_si128(lane[0], _mm_set_epi64x(static_cast<long long>(state) << 48, 0));
-  d += 16 * kLanes;
-  count -= 16 * kLanes;
-  for (; count >= 16 * kLanes; d += 16 * kLanes, count -= 16 * kLanes)
-    for (int i = 0; i < kLanes; ++i)
-      lane[i] = _mm_xor_si128(fold(lane[i], by[kLanes - 1]), load_reversed(d + 16 * i));
-  __m128i x = lane[kLanes - 1];
-  for (int i = 0; i < kLanes - 1; ++i) x = _mm_xor_si128(x, fold(lane[i], by[kLanes - 2 - i]));
-  const __m128i by128 = by[0];
-  for (; count >= 16; d += 16, count -= 16) x = _mm_xor_si128(fold(x, by128), load_reversed(d));
-  // X is 16 bytes of a message with the same remainder: the tables finish it.
-  alignas(16) uint8_t bytes[16];
-  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x, reverse));
-  return xmodem_table_bytes(xmodem_table_bytes(0, bytes, 16), d, count);
-}
-
-// The processor's own answer (CPUID leaf 1, ECX: bit 1 carry-less multiply,
-// bit 9 SSSE3); no run-time library is asked.
-const bool can_fold = [] {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-  return (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
-}();
-#endif
-
-uint16_t xmodem_bytes(uint16_t state, const uint8_t* d, size_t count) {
-#if defined(__x86_64__)
-  if (count >= 128 && can_fold && !crc_state::tables_only)
-    return xmodem_fold_bytes(state, d, count);
-#endif
-  return xmodem_table_bytes(state, d, count);
-}
-
-// The sampled stream so far: the XMODEM state of all but its last two bytes,
-// which are held back.
-struct CrcStream {
-  uint16_t state = 0;
-  uint8_t held[2] = {0, 0};
-  int held_count = 0;
-
-  void add(const uint8_t* bytes, size_t count) {
-    if (count >= 2) {
-      for (int i = 0; i < held_count; ++i) state = xmodem_byte(state, held[i]);
-      state = xmodem_bytes(state, bytes, count - 2);
-      held[0] = bytes[count - 2];
-      held[1] = bytes[count - 1];
-      held_count = 2;
-    } else if (count == 1) {
-      if (held_count == 2) {
-        state = xmodem_byte(state, held[0]);
-        held[0] = held[1];
-        held_count = 1;
-      }
-      held[held_count++] = bytes[0];
+    if (got == 0) {
+      s.ended = true;
+      break;
     }
+    if (speed == 1) {
+      stream.add(buffer.block, static_cast<size_t>(got));
+    } else {
+      const size_t taken = sample_gather::gather(speed, buffer.block, &next, got, buffer.samples);
+      stream.add(buffer.samples, taken);
+      next -= got;  // the phase runs on into the next block
+    }
+    s.bytes += got;
+    if (got < want) {  // a short read ends the file
+      s.ended = true;
+      break;
+    }
+    // A large file: the screen and the keys keep up (on the program's own
+    // thread only; elsewhere this does nothing).
+    platform::long_work_step();
+    if (on_calling_thread && crc_state::between_blocks != nullptr) crc_state::between_blocks();
   }
+  s.crc = stream.value();
+  s.samples = stream.length;
+  return s;
+}
 
-  uint16_t value() const {
-    if (held_count == 0) return state;
-    if (held_count == 1) return static_cast<uint16_t>(state ^ held[0]);
-    return static_cast<uint16_t>(state ^ (held[0] << 8 | held[1]));
+// The chunks of one file, shared by the threads that read them.
+struct ChunkedFile {
+  int handle;
+  int speed;
+  long long length;
+  long long chunk;
+  long long chunks;
+  std::atomic<long long> next_chunk{0};
+  std::atomic<bool> failed{false};
+  bool hook = false;  // the first thread is the program's own
+  Stretch results[kMaxChunks];
+
+  void work(int worker) {
+    for (;;) {
+      const long long i = next_chunk.fetch_add(1);
+      if (i >= chunks || failed.load()) return;
+      const long long start = i * chunk;
+      results[i] = sample_stretch(handle, start, std::min(chunk, length - start), speed,
+                                  buffers[kChunkSlot + worker], hook && worker == 0);
+      if (!results[i].ok) failed = true;
+    }
   }
 };
 
-// The read buffer, one for the program: large blocks cost far fewer system
-// calls than DOS's 256 bytes, and page alignment keeps the copies fast.
-constexpr long kBlockSize = 1024 * 1024;
-alignas(4096) uint8_t read_buffer[kBlockSize];
-// The sampled bytes of one block, gathered so that the fast forms run over them.
-alignas(64) uint8_t sample_buffer[kBlockSize / 2 + 1];
+// One file at a time is taken in chunks; an operation's thread that finds
+// the chunks busy reads its file alone.
+ChunkedFile chunked;
+std::mutex chunked_busy;
 
-// Copies the bytes at `*next`, `*next` + N, ... below `end` to `out` and
-// returns their number; `*next` is left at the first offset past the end.
-// With N fixed, eight samples go out in one 64-bit store.
-template <int N>
-size_t gather(const uint8_t* block, long* next, long end, uint8_t* out) {
-  long at = *next;
-  size_t taken = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 7 * N < end; at += 8 * N, taken += 8) {
-      const uint8_t* p = block + at;
-      uint64_t eight = 0;
-      for (int i = 0; i < 8; ++i) eight |= static_cast<uint64_t>(p[i * N]) << (8 * i);
-      std::memcpy(out + taken, &eight, sizeof eight);
-    }
-  }
-  for (; at < end; at += N) out[taken++] = block[at];
-  *next = at;
-  return taken;
+long long chunk_length(long long length, int workers) {
+  if (reading.chunk > 0) return std::max(reading.chunk, (length + kMaxChunks - 1) / kMaxChunks);
+  long long chunk = std::max(kMinChunk, length / (workers * kChunksPerWorker));
+  chunk = std::max(chunk, (length + kMaxChunks - 1) / kMaxChunks);
+  const long block = std::clamp(reading.block, 1l, kBlockMax);
+  return (chunk + block - 1) / block * block;
 }
 
-using Gatherer = size_t (*)(const uint8_t*, long*, long, uint8_t*);
-constexpr Gatherer kGatherers[10] = {nullptr,   gather<1>, gather<2>, gather<3>, gather<4>,
-                                     gather<5>, gather<6>, gather<7>, gather<8>, gather<9>};
+// Called with chunked_busy held.
+bool chunked_crc(int handle, long long length, int speed, int workers, bool hook, uint16_t* crc) {
+  ChunkedFile& f = chunked;
+  f.hook = hook;
+  f.handle = handle;
+  f.speed = speed;
+  f.length = length;
+  f.chunk = chunk_length(length, workers);
+  f.chunks = (length + f.chunk - 1) / f.chunk;
+  f.next_chunk = 0;
+  f.failed = false;
+  workers = static_cast<int>(std::min<long long>(workers, f.chunks));
+  std::thread helpers[kChunkWorkers];
+  for (int w = 1; w < workers; ++w) {
+    try {
+      helpers[w] = std::thread([w] { chunked.work(w); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads take the same chunks
+    }
+  }
+  f.work(0);
+  for (std::thread& t : helpers)
+    if (t.joinable()) t.join();
+  if (f.failed) return false;
+  uint16_t reg = 0;
+  for (long long i = 0; i < f.chunks; ++i) {
+    const Stretch& s = f.results[i];
+    reg = crc_forms::combine(reg, s.crc, s.samples);
+    // A file that shrank while it was read ends where its read ended.
+    if (s.ended || s.bytes < std::min(f.chunk, length - i * f.chunk)) {
+      *crc = reg;
+      return true;
+    }
+  }
+  // A file that grew is read on to its new end, as a plain read would.
+  const Stretch rest = sample_stretch(handle, length, kUnlimited, speed, buffers[kChunkSlot], hook);
+  if (!rest.ok) return false;
+  *crc = crc_forms::combine(reg, rest.crc, rest.samples);
+  return true;
+}
 
 }  // namespace
 
 uint16_t crc_add_byte(uint16_t reg, uint8_t byte) {
-  return shift_in(reg, byte);
+  return crc_forms::shift_in(reg, byte);
 }
 
 bool sampled_crc(int handle, int speed, uint16_t* crc) {
   *crc = kCrcFailure;
   // A step of 0 would never advance; a damaged speed never gets this far.
   if (speed < 1 || speed > 9) return false;
-  CrcStream stream;
-  long next = speed - 1;  // offset of the next sample within the block
-  for (;;) {
-    const long got = dos::read(handle, read_buffer, kBlockSize);
-    if (got < 0) return false;
-    if (got == 0) break;
-    if (speed == 1) {
-      stream.add(read_buffer, static_cast<size_t>(got));
-    } else {
-      const size_t taken = kGatherers[speed](read_buffer, &next, got, sample_buffer);
-      stream.add(sample_buffer, taken);
-      next -= got;  // the phase runs on into the next block
-    }
-    if (got < kBlockSize) break;  // a short read ends the file
-    platform::long_work_step();   // a large file: the screen and the keys keep up
-  }
-  *crc = stream.value();
+  const Stretch s = sample_stretch(handle, -1, kUnlimited, speed, buffers[0], true);
+  if (!s.ok) return false;
+  *crc = s.crc;
   return true;
 }
 
 bool file_crc(const char* path, uint16_t* crc) {
   *crc = kCrcFailure;
-  const int handle = dos::open_read(path);
+  const int speed = settings.crc_speed;
+  if (speed < 1 || speed > 9) return false;
+  long long length = 0;
+  const int handle = dos::open_read(path, &length);
   if (handle < 0) return false;
-  const bool ok = sampled_crc(handle, settings.crc_speed, crc);
+  const int workers = worker_count();
+  bool ok;
+  if (length >= reading.parallel_from && workers > 1) {
+    std::lock_guard<std::mutex> lock(chunked_busy);
+    ok = chunked_crc(handle, length, speed, workers, true, crc);
+  } else {
+    const Stretch s = sample_stretch(handle, 0, kUnlimited, speed, buffers[0], true);
+    ok = s.ok;
+    if (ok) *crc = s.crc;
+  }
   dos::close(handle);
+  if (!ok) *crc = kCrcFailure;
+  return ok;
+}
+
+int crc_worker_slots() {
+  return kAheadWorkers;
+}
+
+bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc) {
+  *crc = kCrcFailure;
+  if (speed < 1 || speed > 9 || worker < 0 || worker >= kAheadWorkers) return false;
+  long long length = 0;
+  const int handle = dos::open_read(path, &length);
+  if (handle < 0) return false;
+  const int workers = worker_count();
+  bool ok;
+  std::unique_lock<std::mutex> lock(chunked_busy, std::defer_lock);
+  if (length >= reading.parallel_from && workers > 1 && lock.try_lock()) {
+    ok = chunked_crc(handle, length, speed, workers, false, crc);
+  } else {
+    const Stretch s =
+        sample_stretch(handle, 0, kUnlimited, speed, buffers[kAheadSlot + worker], false);
+    ok = s.ok;
+    if (ok) *crc = s.crc;
+  }
+  dos::close(handle);
+  if (!ok) *crc = kCrcFailure;
   return ok;
 }

@@ -17,5 +17,14 @@ uint16_t crc_add_byte(uint16_t reg, uint8_t byte);
 bool sampled_crc(int handle, int speed, uint16_t* crc);
 
 // Opens the file read-only and takes its sampled CRC at the current CRC
-// speed (settings.crc_speed). False and 65535 when it cannot be opened or read.
+// speed (settings.crc_speed). False and 65535 when it cannot be opened or
+// read. A large file is read in chunks on several threads at once.
 bool file_crc(const char* path, uint16_t* crc);
+
+// For operations that take CRCs on threads of their own: each thread passes
+// its own worker number, 0 (the calling thread) to crc_worker_slots() - 1,
+// and so its own buffers; the file is read on that thread alone. file_crc
+// is not called while such threads run, as it lends the same buffers to its
+// chunks.
+int crc_worker_slots();
+bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc);

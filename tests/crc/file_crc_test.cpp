@@ -5,9 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "crc/crc_forms.h"
 #include "crc/crc_state.h"
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
@@ -92,35 +96,122 @@ TEST_F(FileCrcTest, WorkedValues) {
     EXPECT_EQ(crc_of(c.contents, c.speed), c.crc) << c.contents << " at speed " << c.speed;
 }
 
-// Both forms, the tables alone and the carry-less folding (where the
-// processor has it), against the definition.
-class FileCrcFormTest : public FileCrcTest, public ::testing::WithParamInterface<bool> {
+// Every form of the reading and of the register against the definition: the
+// tables alone and the carry-less folding (where the processor has it), the
+// plain and the vector gather, one thread and several threads over chunks.
+struct Form {
+  const char* name;
+  crc_state::Reading reading;
+};
+
+crc_state::Reading reading_with(void (*change)(crc_state::Reading&)) {
+  crc_state::Reading r = crc_state::kDefaultReading;
+  change(r);
+  return r;
+}
+
+// Small odd blocks and chunks, so that small files cross many of both, and a
+// chunk or block boundary falls at every phase of every speed.
+void small_chunks(crc_state::Reading& r) {
+  r.block = 4099;
+  r.parallel_from = 1;
+  r.chunk = 10007;
+  r.workers = 3;
+}
+
+const Form kForms[] = {
+    {"Fastest", crc_state::kDefaultReading},
+    {"TablesOnly", reading_with([](crc_state::Reading& r) {
+       r.fold = false;
+       r.vector_gather = false;
+     })},
+    {"FoldPlainGather", reading_with([](crc_state::Reading& r) { r.vector_gather = false; })},
+    {"TablesVectorGather", reading_with([](crc_state::Reading& r) { r.fold = false; })},
+    {"SmallBlocks", reading_with([](crc_state::Reading& r) { r.block = 4099; })},
+    {"Chunks", reading_with(small_chunks)},
+    {"ChunksTablesOnly", reading_with([](crc_state::Reading& r) {
+       small_chunks(r);
+       r.fold = false;
+       r.vector_gather = false;
+     })},
+    {"ChunksOfWholeBlocks", reading_with([](crc_state::Reading& r) {
+       r.block = 4096;
+       r.parallel_from = 1;
+       r.chunk = 16384;
+       r.workers = 4;
+     })},
+    {"ChunksChosenByLength", reading_with([](crc_state::Reading& r) {
+       r.parallel_from = 1;
+       r.workers = 16;
+     })},
+};
+
+class FileCrcFormTest : public FileCrcTest, public ::testing::WithParamInterface<Form> {
  protected:
   void SetUp() override {
     FileCrcTest::SetUp();
-    crc_state::tables_only = GetParam();
+    crc_state::reading = GetParam().reading;
   }
   void TearDown() override { crc_state::reset(); }
 };
 
-TEST_P(FileCrcFormTest, EqualsTheDefinitionAcrossBlockBoundaries) {
+// The files of the boundary test and their values by the definition, worked
+// out once for all the forms.
+struct BoundaryFile {
+  std::string bytes;
+  uint16_t crc[10];
+};
+
+const std::vector<BoundaryFile>& boundary_files() {
   // 257 at 5 and 600 at 7 cross DOS's 256-byte blocks; 130 to 273 at speed
   // 1 end the folding in each of its steps (128-byte lanes, 16-byte steps,
-  // the last bytes); the longest cross this program's own 1 MiB reads.
-  const size_t lengths[] = {1,    2,     3,      15,      16,      17,      130,    145,
-                            146,  255,   256,    257,     258,     273,     512,    600,
-                            4096, 65536, 262145, 1048575, 1048576, 1048577, 2097157};
-  unsigned seed = 1;
-  for (size_t length : lengths) {
-    const std::string bytes = random_bytes(length, seed++);
+  // the last bytes); 4098 to 4100 and 8198 to 8199 end the small blocks;
+  // 10006 to 10008, 20014 to 20015 and 30021 end the small chunks; the
+  // longest cross this program's own 1 MiB reads and its default chunks.
+  static const std::vector<BoundaryFile> files = [] {
+    const size_t lengths[] = {
+        1,     2,      3,      15,      16,      17,      130,     145,           146,   255,
+        256,   257,    258,    273,     512,     600,     4096,    4098,          4099,  4100,
+        8198,  8199,   10006,  10007,   10008,   16384,   16385,   20014,         20015, 30021,
+        65536, 100003, 262145, 1048575, 1048576, 1048577, 2097157, 3145728 + 4099};
+    std::vector<BoundaryFile> made;
+    unsigned seed = 1;
+    for (size_t length : lengths) {
+      BoundaryFile f{random_bytes(length, seed++), {}};
+      for (int speed = 1; speed <= 9; ++speed) f.crc[speed] = reference_crc(f.bytes, speed);
+      made.push_back(std::move(f));
+    }
+    return made;
+  }();
+  return files;
+}
+
+TEST_P(FileCrcFormTest, EqualsTheDefinitionAcrossBlockAndChunkBoundaries) {
+  for (const BoundaryFile& f : boundary_files())
     for (int speed = 1; speed <= 9; ++speed)
-      EXPECT_EQ(crc_of(bytes, speed), reference_crc(bytes, speed))
-          << length << " bytes at speed " << speed;
+      EXPECT_EQ(crc_of(f.bytes, speed), f.crc[speed])
+          << f.bytes.size() << " bytes at speed " << speed;
+}
+
+TEST_P(FileCrcFormTest, ReadErrorPartWayFails) {
+  const std::string bytes = random_bytes(50000, 3);
+  host.write_file("F.BIN", bytes);
+  // At the first byte, inside a block, at a chunk's start and near the end.
+  for (long long at : {0ll, 5000ll, 10007ll, 49999ll}) {
+    crc_state::Reading r = GetParam().reading;
+    r.fail_reads_from = at;
+    crc_state::reading = r;
+    for (int speed : {1, 5, 9}) {
+      settings.crc_speed = speed;
+      uint16_t crc = 0;
+      EXPECT_FALSE(file_crc("/F.BIN", &crc)) << "read failing at " << at << ", speed " << speed;
+      EXPECT_EQ(crc, kCrcFailure);
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FileCrcFormTest, ::testing::Values(false, true),
-                         [](const auto& form) { return form.param ? "TablesOnly" : "Fastest"; });
+INSTANTIATE_TEST_SUITE_P(Forms, FileCrcFormTest, ::testing::ValuesIn(kForms),
+                         [](const auto& form) { return std::string(form.param.name); });
 
 TEST_F(FileCrcTest, SamplesOnlyTheBytesOfTheUnbrokenPhase) {
   // 257 bytes at speed 5: offsets 4..254, nothing of the second block.
@@ -139,6 +230,99 @@ TEST_F(FileCrcTest, SamplesOnlyTheBytesOfTheUnbrokenPhase) {
   bytes[258] ^= 0x11;
   EXPECT_NE(crc_of(bytes, 7), whole);
 }
+
+// An operation's own threads take CRCs side by side, each with its own
+// buffers; one of them at a time takes its file in chunks, the others read
+// theirs alone. Every value is the definition's.
+TEST_F(FileCrcTest, OperationThreadsSideBySideGiveTheDefinitionsValues) {
+  crc_state::reading.block = 4099;
+  crc_state::reading.parallel_from = 1;
+  crc_state::reading.chunk = 10007;
+  crc_state::reading.workers = 3;
+  constexpr int kThreads = 4;
+  std::string bytes[kThreads];
+  for (int t = 0; t < kThreads; ++t) {
+    bytes[t] = random_bytes(60000 + 977 * static_cast<size_t>(t), 50 + static_cast<unsigned>(t));
+    host.write_file("F" + std::to_string(t) + ".BIN", bytes[t]);
+  }
+  uint16_t got[kThreads][10] = {};
+  bool ok[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      ok[t] = true;
+      const std::string name = "/F" + std::to_string(t) + ".BIN";
+      for (int round = 0; round < 5; ++round)
+        for (int speed = 1; speed <= 9; ++speed)
+          ok[t] = file_crc_on_worker(name.c_str(), speed, t, &got[t][speed]) && ok[t];
+    });
+  for (std::thread& t : threads) t.join();
+  crc_state::reset();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(ok[t]) << t;
+    for (int speed = 1; speed <= 9; ++speed)
+      EXPECT_EQ(got[t][speed], reference_crc(bytes[t], speed))
+          << "thread " << t << ", speed " << speed;
+  }
+}
+
+TEST(CrcCombineTest, TwoPartsGiveTheWhole) {
+  // The register of A followed by B from A's register, B's register and B's
+  // length, for parts empty, short and long, on either side.
+  const size_t lengths[] = {0, 1, 2, 3, 16, 255, 4099, 70001};
+  unsigned seed = 100;
+  for (size_t a : lengths)
+    for (size_t b : lengths) {
+      const std::string first = random_bytes(a, seed++);
+      const std::string second = random_bytes(b, seed++);
+      EXPECT_EQ(crc_forms::combine(reference_crc(first, 1), reference_crc(second, 1), b),
+                reference_crc(first + second, 1))
+          << a << " then " << b << " bytes";
+    }
+}
+
+// The hook runs between blocks on the calling thread; a file that grows
+// meanwhile is read to its new end, in one thread or in chunks.
+std::string* growing_file = nullptr;
+int hook_calls = 0;
+
+class FileCrcHookTest : public FileCrcTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override { crc_state::reset(); }
+};
+
+TEST_P(FileCrcHookTest, RunsBetweenBlocksAndAGrowingFileIsReadToItsEnd) {
+  crc_state::Reading r = crc_state::kDefaultReading;
+  r.block = 4099;
+  r.workers = GetParam();
+  r.parallel_from = GetParam() > 1 ? 1 : r.parallel_from;
+  r.chunk = 10007;
+  crc_state::reading = r;
+  std::string bytes = random_bytes(30000, 9);
+  host.write_file("F.BIN", bytes);
+  static std::string host_name;
+  host_name = host.host("F.BIN");
+  growing_file = &bytes;
+  hook_calls = 0;
+  // Appended, never rewritten: the other threads may be reading meanwhile.
+  crc_state::between_blocks = [] {
+    if (hook_calls++ != 0) return;
+    const std::string more = random_bytes(9000, 10);
+    std::FILE* f = std::fopen(host_name.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+    *growing_file += more;
+  };
+  settings.crc_speed = 7;
+  uint16_t crc = 0;
+  EXPECT_TRUE(file_crc("/F.BIN", &crc));
+  EXPECT_GT(hook_calls, 0);
+  EXPECT_EQ(bytes.size(), 39000u);
+  EXPECT_EQ(crc, reference_crc(bytes, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, FileCrcHookTest, ::testing::Values(1, 3));
 
 TEST_F(FileCrcTest, MissingFileFails) {
   uint16_t crc = 0;
