@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kCrcFieldWidth = 6;
 
+// The buffer of an Archive open for writing: one at a time, as operations
+// never overlap.
+char write_buffer[4 * kArchivePage];
+
 // The Archive name setting without its trailing blanks.
 void archive_file_name(char (&name)[kNameBuffer]) {
   std::memcpy(name, settings.archive_name, sizeof name);
@@ -39,10 +43,20 @@ constexpr SpaceTable kSpaceTable;
 // Records are read through a source of characters: the stream itself, or
 // (for a scan) large blocks of it, which spares a library call per
 // character over an Archive of many thousands of records.
+// The stream source counts the characters it took, so that a reader knows
+// where each record ends without asking the stream.
 struct StreamSource {
   std::FILE* archive;
-  int get() { return std::fgetc(archive); }
-  void unget(int c) { std::ungetc(c, archive); }
+  long consumed = 0;
+  int get() {
+    const int c = std::fgetc(archive);
+    if (c != EOF) ++consumed;
+    return c;
+  }
+  void unget(int c) {
+    std::ungetc(c, archive);
+    --consumed;
+  }
 };
 
 class BlockSource {
@@ -178,6 +192,9 @@ std::FILE* archive_open_quiet(const char* mode) {
   std::FILE* archive = dos::open_stream(name, writing ? "wb" : "rb+");
   if (archive == nullptr) return nullptr;
   if (writing) {
+    // Room for more than a page of records, so that the stream never writes
+    // part of a batch on its own.
+    std::setvbuf(archive, write_buffer, _IOFBF, sizeof write_buffer);
     std::fputc(settings.crc_speed, archive);  // flushed with the first record
     return archive;
   }
@@ -208,7 +225,9 @@ bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc) {
 
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record) {
   StreamSource source{archive};
-  return read_record(source, record);
+  const bool found = read_record(source, record);
+  record->consumed = source.consumed;
+  return found;
 }
 
 bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record) {
@@ -224,6 +243,30 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
   }
   record->damaged += damaged;
   return false;
+}
+
+bool archive_add_record(std::FILE* archive, ArchiveBatch& batch, const char* path, uint16_t crc) {
+  char line[512];
+  const int length =
+      std::snprintf(line, sizeof line, "%s %-6u\n", path, static_cast<unsigned>(crc));
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof line) return false;
+  // Whatever the stream holds before the first batch counts from the file's
+  // start: a write then goes out at the latest when it must.
+  if (batch.end < 0) batch.end = std::ftell(archive);
+  if (batch.end < 0) return false;
+  const bool gathered = batch.end > batch.first_unwritten;
+  const bool next_page =
+      batch.first_unwritten / kArchivePage != (batch.end + length - 1) / kArchivePage;
+  if (gathered && next_page && !archive_flush(archive, batch)) return false;
+  if (std::fwrite(line, 1, static_cast<size_t>(length), archive) != static_cast<size_t>(length))
+    return false;
+  batch.end += length;
+  return true;
+}
+
+bool archive_flush(std::FILE* archive, ArchiveBatch& batch) {
+  if (batch.end >= 0) batch.first_unwritten = batch.end;
+  return std::fflush(archive) == 0;
 }
 
 uint16_t parse_crc_text(const char* text) {

@@ -30,6 +30,21 @@ std::FILE* archive_open(const char* mode, ScreenReport);
 // One record, flushed at once. False when the write or the flush failed.
 bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc);
 
+// Records gathered into larger writes: a record stays in the stream's buffer
+// until it would take the gathered records past the end of a page of the
+// file; the gathered records then go out in one write that stays inside one
+// page. The kernel copies a write page by page and a kill may stop it between
+// two pages, so a write inside one page is all or nothing: a program killed
+// at any moment leaves whole records only, where its records fit a page.
+// archive_flush writes what is gathered. Both are false when a write failed.
+constexpr long long kArchivePage = 4096;
+struct ArchiveBatch {
+  long long end = -1;             // the file's end, gathered records included
+  long long first_unwritten = 0;  // where the gathered records begin
+};
+bool archive_add_record(std::FILE* archive, ArchiveBatch& batch, const char* path, uint16_t crc);
+bool archive_flush(std::FILE* archive, ArchiveBatch& batch);
+
 constexpr int kArchivePathMax = 74;
 constexpr int kArchiveCrcTextMax = 9;
 struct ArchiveRecord {
@@ -39,6 +54,9 @@ struct ArchiveRecord {
   // before the end: a path over 74 characters, a CRC token over 9, a path
   // cut off without its CRC at the end of the file.
   int damaged = 0;
+  // Characters the last read took from the stream, so that a reader can tell
+  // where each record ends without asking the stream.
+  long consumed = 0;
 };
 // The next record; false at the end of the Archive.
 bool archive_read_record(std::FILE* archive, ArchiveRecord* record);

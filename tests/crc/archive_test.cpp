@@ -142,6 +142,31 @@ TEST_F(ArchiveTest, RandomDamageNeverOverflowsAndNeverBreaksTheLength) {
   }
 }
 
+// Each read says how many characters it took, damaged records and white
+// space included, so that a reader knows where every record ends.
+TEST_F(ArchiveTest, EachReadCountsTheCharactersItTook) {
+  std::mt19937 random(7);
+  const char alphabet[] = " \t\n\r/AZaz09:.-\x01\xff";
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(1, static_cast<char>(1 + random() % 9));
+    const size_t length = random() % 300;
+    for (size_t i = 0; i < length; ++i)
+      bytes += random() % 8 == 0 ? std::string(1 + random() % 90, 'P')
+                                 : std::string(1, alphabet[random() % (sizeof alphabet - 1)]);
+    std::FILE* archive = open_with(bytes);
+    ASSERT_NE(archive, nullptr);
+    ArchiveRecord record{};
+    long position = 1;
+    bool more = true;
+    while (more) {
+      more = archive_read_record(archive, &record);
+      position += record.consumed;
+      ASSERT_EQ(position, std::ftell(archive)) << "round " << round;
+    }
+    std::fclose(archive);
+  }
+}
+
 TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
   std::FILE* archive = open_with("\x05  /A.EXE\t1\r\n\v\f/B.COM   22\nC:/C.SYS 333");
   ASSERT_NE(archive, nullptr);
