@@ -14,6 +14,10 @@ extern int track_choice;
 constexpr int kFindRecordSize = 43;
 extern uint8_t* find_record;
 
+// Threads that take CRCs ahead for Write and Verify: -1 as many as the
+// processor has beside the caller's own, 0 none (each CRC then taken in turn).
+extern int crc_workers;
+
 // Every value above back to its start-up value (the find record is freed).
 void reset();
 

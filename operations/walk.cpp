@@ -60,7 +60,17 @@ bool holds_backslash(const char* name) {
 
 struct Walk {
   const FileAction& action;
+  const WalkLines& say;
   bool keep_going = true;
+
+  void print(const char* reason, const std::string& directory, const char* name,
+             const char* tail = "") {
+    if (!say) {
+      report_skipped(reason, directory, name, tail);
+      return;
+    }
+    say(std::string(reason) + directory + name + tail);
+  }
 
   void abort() {
     shell_state::aborted = true;
@@ -85,8 +95,12 @@ struct Walk {
 
 void Walk::directory(const std::string& path) {
   const std::string pattern = path + "*.*";
-  msg_Print("\n> Working on ");
-  msg_Print(pattern.c_str());
+  if (say) {
+    say("\n> Working on " + pattern);
+  } else {
+    msg_Print("\n> Working on ");
+    msg_Print(pattern.c_str());
+  }
   try {
     dos::Search search;
     // A directory without subdirectories is not searched a second time:
@@ -100,16 +114,16 @@ void Walk::directory(const std::string& path) {
 
 bool Walk::files(dos::Search& search, const std::string& path, const std::string& pattern) {
   bool has_subdirectory = false;
-  for (bool found = search.first(pattern.c_str(), kEveryKind); found && keep_going;
-       found = search.next()) {
+  for (bool found = search.first(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
+       found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     const bool directory = (f.attributes & dos::kDirectory) != 0;
     if (directory && !is_dot_entry(f.name)) has_subdirectory = true;
     if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
       if (holds_backslash(f.name)) {
-        report_skipped(kBackslash, path, f.name);
+        print(kBackslash, path, f.name);
       } else if (path.size() + std::strlen(f.name) > kEntryMax) {
-        report_skipped(kTooLong, path, f.name);
+        print(kTooLong, path, f.name);
       } else {
         action((path + f.name).c_str());
       }
@@ -121,15 +135,15 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
 
 void Walk::subdirectories(dos::Search& search, const std::string& path,
                           const std::string& pattern) {
-  for (bool found = search.first(pattern.c_str(), kEveryKind); found && keep_going;
-       found = search.next()) {
+  for (bool found = search.first(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
+       found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
       // The subdirectory's own path, with its separator, is a directory path.
       if (holds_backslash(f.name)) {
-        report_skipped(kBackslash, path, f.name, "/");
+        print(kBackslash, path, f.name, "/");
       } else if (path.size() + std::strlen(f.name) + 1 > kDirectoryMax) {
-        report_skipped(kTooLong, path, f.name, "/");
+        print(kTooLong, path, f.name, "/");
       } else {
         directory(path + f.name + "/");
       }
@@ -141,6 +155,10 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
 }  // namespace
 
 void walk_tree(char* path, const FileAction& action) {
+  walk_tree(path, action, {});
+}
+
+void walk_tree(char* path, const FileAction& action, const WalkLines& say) {
   if (std::strlen(path) > kDirectoryMax - 2) {
     report_skipped(kTooLong, path, "");
     return;
@@ -156,7 +174,7 @@ void walk_tree(char* path, const FileAction& action) {
   dos::match_case(host_start.data());
   // An ESC typed while a large file is read waits for the walk's next poll.
   platform::PollingOperation polling;
-  Walk walk{action};
+  Walk walk{action, say};
   walk.directory(host_start);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The work done on each file; it carries its own state (the Archive of a
 // Write, the sample of a Track).
@@ -16,6 +17,11 @@ using FileAction = std::function<void(const char* path)>;
 // A normalised path longer than 40 characters is walked but not written
 // back, so that a 40-character setting never grows.
 void walk_tree(char* path, const FileAction& action);
+// The same; when `say` is given, the walk's own lines ("> Working on", a
+// name skipped) go to it instead of the message window, so that an action
+// that works ahead can show them in their turn.
+using WalkLines = std::function<void(const std::string& line)>;
+void walk_tree(char* path, const FileAction& action, const WalkLines& say);
 
 // The name's extension (after a dot past its first character) matches the
 // extension table.

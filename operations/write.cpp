@@ -7,9 +7,12 @@
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
+#include "operations/crc_ahead.h"
 #include "operations/status_word.h"
 #include "operations/walk.h"
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/long_work.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
@@ -42,6 +45,96 @@ void report_write_error() {
   shell_state::aborted = true;
 }
 
+// The walk's files, their CRCs taken ahead on the workers; the lines and the
+// records follow in the walk's order, gathered into larger writes.
+class AheadWriter {
+ public:
+  explicit AheadWriter(std::FILE* archive) : archive_(archive) {}
+
+  void file(const char* path) {
+    if (std::strlen(path) > CrcAhead::kPathMax) {
+      settle();
+      if (!stopped_) write_file_record(archive_, path);  // never from the walk: its paths fit
+      return;
+    }
+    if (ahead_.full()) next();
+    CrcAhead::Job job{};
+    std::strcpy(job.path, path);
+    job.speed = settings.crc_speed;
+    job.skip = holds_white_space(path);
+    ahead_.ask(job);
+    while (ahead_.oldest_ready()) next();
+  }
+
+  // A line of the walk's own, shown in its turn among the files.
+  void line(const std::string& text) {
+    if (ahead_.full()) next();
+    CrcAhead::Job job{};
+    job.skip = true;
+    job.line = text;
+    ahead_.ask(job);
+  }
+
+  // Everything asked is shown and recorded.
+  void settle() {
+    while (ahead_.pending()) next();
+  }
+
+  // False when the gathered records could not be written. An ESC typed
+  // during the last files' CRCs stops the Write as the walk's poll would.
+  bool finish() {
+    settle();
+    if (platform::escape_kept() && bios::key_ready() && bios::key_wait() == keys::kEsc)
+      shell_state::aborted = true;
+    if (failed_) return false;
+    return archive_flush(archive_, batch_);
+  }
+
+ private:
+  // The oldest job's turn. Its line is written before its CRC is waited
+  // for, so that a long file's line stays on the screen while it is read.
+  // After a failed write, or an ESC typed during a CRC (which the walk's
+  // next poll takes), nothing more is shown or recorded.
+  void next() {
+    if (failed_ || stopped_) {
+      ahead_.take();
+      return;
+    }
+    const CrcAhead::Job& oldest = ahead_.oldest();
+    if (!oldest.line.empty()) {
+      msg_Print(oldest.line.c_str());
+      ahead_.take();
+      return;
+    }
+    const int room = print_verb_line(kVerb, oldest.path);
+    const CrcAhead::Job job = ahead_.take();
+    show(job, room);
+    if (platform::escape_kept()) stopped_ = true;
+  }
+
+  void show(const CrcAhead::Job& job, int room) {
+    if (job.skip) {
+      msg_Print("\n    ***** Blank in name: skipped *****");
+      return;
+    }
+    if (!job.ok) {
+      msg_Print("\n    ***** Error reading file *****");
+      return;
+    }
+    show_status(" - Done -", job.path, room);
+    if (!archive_add_record(archive_, batch_, job.path, job.crc)) {
+      failed_ = true;
+      report_write_error();
+    }
+  }
+
+  std::FILE* archive_;
+  ArchiveBatch batch_;
+  CrcAhead ahead_;
+  bool failed_ = false;
+  bool stopped_ = false;
+};
+
 }  // namespace
 
 void write_file_record(std::FILE* archive, const char* path) {
@@ -71,11 +164,19 @@ void write_archive() {
     if (dos::exists(interpreter)) write_file_record(archive, interpreter);
     // A record that could not be written stops Write before the walk.
     str_CutAtBlank(settings.source_path);
-    if (!shell_state::aborted)
-      walk_tree(settings.source_path,
-                [archive](const char* path) { write_file_record(archive, path); });
-    // Records are flushed one by one, but a Write that found nothing to
-    // record puts its speed byte on disk only here.
+    bool written = true;
+    if (!shell_state::aborted) {
+      // Open past the walk's end, so that an ESC typed while the last files'
+      // CRCs are waited for is not forgotten when the walk returns.
+      platform::PollingOperation polling;
+      AheadWriter writer(archive);
+      walk_tree(
+          settings.source_path, [&writer](const char* path) { writer.file(path); },
+          [&writer](const std::string& text) { writer.line(text); });
+      written = writer.finish();
+    }
+    if (!written && !shell_state::aborted) report_write_error();
+    // A Write that found nothing to record puts its speed byte on disk only here.
     if (std::fclose(archive) != 0 && !shell_state::aborted) report_write_error();
     str_PadTo(settings.source_path, kNameLength);
     msg_End();

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
+#include "operations/operations_state.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "settings/settings.h"
@@ -235,6 +237,93 @@ TEST_F(Verify, TheStatusOfALongPathCoversTheVerbAndLeavesThePathWhole) {
   EXPECT_EQ(picture::text(10, 36, 75), "   ! OK !  : \\LONGDIRECTORY\\SUBDIR\\FILE.");
   EXPECT_EQ(picture::text(11, 36, 39), "COM ");
   EXPECT_EQ(picture::text(12, 36, 54), "   ! OK !  : \\A.COM");
+}
+
+// An Archive longer than the queue of CRCs taken ahead, with changed files
+// answered by every choice of the alert: CRCs taken ahead on worker threads
+// give the same screen, Archive, files and keys left as CRCs taken in turn.
+TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
+  struct Case {
+    const char* what;
+    int esc_at;  // the record whose poll finds ESC; -1 none
+  };
+  const Case cases[] = {
+      {"whole Archive", -1}, {"ESC at the first record", 0}, {"ESC after alerts", 301}};
+  for (const Case& c : cases) {
+    struct Seen {
+      std::string archive;
+      bios::VideoState screen;
+      size_t keys_left;
+      int files_left;
+      std::vector<std::string> printed;
+    };
+    std::array<Seen, 2> seen;
+    const int workers[] = {0, -1};
+    for (int w = 0; w < 2; ++w) {
+      std::string records;
+      std::string keys;
+      for (int i = 0; i < 400; ++i) {
+        const std::string name = "/D" + std::to_string(i % 4) + "/F" + std::to_string(i) + ".COM";
+        host.write_file(name, std::string(static_cast<size_t>(50 + i), static_cast<char>(i)));
+        // Every 37th record was changed since; the answers go round the
+        // choices, and one file deleted is listed again further on.
+        const bool changed = i % 37 == 5;
+        records += name + " " + (changed ? "1     " : "") + "\n";
+        keys += (i == c.esc_at) ? '\x1b' : 'x';
+        if (changed) keys += "kupc"[i / 37 % 4] == 'p' ? "pc" : std::string(1, "kupc"[i / 37 % 4]);
+        if (i == 300) records += "/D0/F5.COM 1     \n", keys += "x";        // deleted at record 5
+        if (i == 200) records += "/" + std::string(80, 'X') + " 1     \n";  // damaged
+      }
+      // The unchanged records' fields get their CRCs from a Write-like pass.
+      archive("");
+      std::string filled;
+      size_t at = 0;
+      while (at < records.size()) {
+        const size_t end = records.find('\n', at);
+        std::string line = records.substr(at, end - at);
+        at = end + 1;
+        if (line.find(' ') == line.size() - 1) {
+          uint16_t crc = 0;
+          settings.crc_speed = 1;
+          file_crc(line.substr(0, line.size() - 1).c_str(), &crc);
+          char field[8];
+          std::snprintf(field, sizeof field, "%-6u", static_cast<unsigned>(crc));
+          line += field;
+        }
+        filled += line + "\n";
+      }
+      archive(filled);
+      operations_state::crc_workers = workers[w];
+      host.printed.clear();
+      host.type_text(keys);
+      run();
+      int files_left = 0;
+      for (int i = 0; i < 400; ++i)
+        files_left +=
+            dos::exists(("/D" + std::to_string(i % 4) + "/F" + std::to_string(i) + ".COM").c_str());
+      seen[w] = {host.read_file("CRC.CHK"), bios::video(), host.keys_left(), files_left,
+                 host.printed};
+      while (host.keys_left() > 0) bios::key_wait();  // an aborted run leaves keys
+    }
+    EXPECT_EQ(seen[1].archive, seen[0].archive) << c.what;
+    EXPECT_EQ(seen[1].keys_left, seen[0].keys_left) << c.what;
+    EXPECT_EQ(seen[1].files_left, seen[0].files_left) << c.what;
+    EXPECT_EQ(seen[1].printed, seen[0].printed) << c.what;
+    for (int row = 0; row < bios::kRows; ++row)
+      for (int col = 0; col < bios::kCols; ++col)
+        EXPECT_EQ(seen[1].screen.cells[row][col], seen[0].screen.cells[row][col])
+            << c.what << " at " << row << "," << col;
+  }
+}
+
+// A record read ahead is checked again after an alert: here the file that
+// the alert deleted is listed again, and is not found.
+TEST_F(Verify, AFileDeletedInAnAlertIsNotFoundFurtherOn) {
+  host.write_file("A.COM", kAB);
+  host.write_file("B.COM", kAbc);
+  archive("/A.COM 1     \n/B.COM 7908  \n/A.COM 16706 \n");
+  host.type_text("xkxx");
+  EXPECT_EQ(run(), " >>>>>>>  : \\A.COM|File deleted.|  ! OK !  : \\B.COM|Not found : \\A.COM");
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "crc/file_crc.h"
+#include "operations/operations_state.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
@@ -213,6 +217,73 @@ TEST_F(WriteTest, ButtonAndHintAreRestored) {
       std::string::npos);
   // Outside the message window the main screen is as it was: Write released.
   EXPECT_TRUE(picture::unchanged_outside(main_screen, {{9, 36, 17, 75}}));
+}
+
+// CRCs taken ahead on worker threads change nothing that can be seen: the
+// Archive, every cell of the screen and the polls that take an ESC are those
+// of a Write that takes each CRC in turn. The tree holds more files than the
+// queue of CRCs taken ahead, in several directories, with a name skipped.
+TEST_F(WriteTest, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
+  for (int d = 0; d < 3; ++d)
+    for (int i = 0; i < 150; ++i) {
+      const std::string name =
+          "D" + std::to_string(d) + "/F" + std::to_string(i) + (i % 3 == 0 ? ".TXT" : ".EXE");
+      host.write_file(name, std::string(static_cast<size_t>(100 + 37 * i), static_cast<char>(i)));
+    }
+  host.write_file("D1/SUB/DEEP.COM", "deep");
+  host.write_file("D2/MY PROG.EXE", "blank");
+  {
+    // A name that the walk skips with a line of its own.
+    std::FILE* f = std::fopen((host.host("D1") + "/BACK\\SLASH.EXE").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* what;
+    int esc_after_polls;  // -1: none
+    rlim_t file_limit;    // 0: none
+  };
+  const Case cases[] = {{"whole tree", -1, 0},
+                        {"ESC at once", 0, 0},
+                        {"ESC in the second directory", 200, 0},
+                        {"ESC late", 440, 0},
+                        {"a record that cannot be written", -1, 5000}};
+  for (const Case& c : cases) {
+    struct Seen {
+      std::string archive;
+      bios::VideoState screen;
+      size_t keys_left;
+    };
+    std::array<Seen, 3> seen;
+    const int workers[] = {0, 3, -1};
+    for (int w = 0; w < 3; ++w) {
+      reset_program_state();
+      set_default_settings();
+      operations_state::crc_workers = workers[w];
+      if (c.esc_after_polls >= 0) host.type_after_polls(c.esc_after_polls, keys::kEsc);
+      main_Draw();
+      {
+        std::optional<FileSizeLimit> limit;
+        if (c.file_limit > 0) limit.emplace(c.file_limit);
+        write_archive();
+      }
+      seen[w] = {host.read_file("CRC.CHK"), bios::video(), host.keys_left()};
+    }
+    for (int w = 1; w < 3; ++w) {
+      EXPECT_EQ(seen[w].archive, seen[0].archive) << c.what << ", workers " << workers[w];
+      EXPECT_EQ(seen[w].keys_left, seen[0].keys_left) << c.what << ", workers " << workers[w];
+      for (int row = 0; row < bios::kRows; ++row)
+        for (int col = 0; col < bios::kCols; ++col)
+          EXPECT_EQ(seen[w].screen.cells[row][col], seen[0].screen.cells[row][col])
+              << c.what << ", workers " << workers[w] << " at " << row << "," << col;
+    }
+    const auto records = std::count(seen[0].archive.begin(), seen[0].archive.end(), '\n');
+    if (c.esc_after_polls < 0 && c.file_limit == 0) {
+      EXPECT_EQ(records, 301);
+    } else {
+      EXPECT_LT(records, 301) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The queue: the calling thread asks in order and takes in order; a worker
+// is woken only when the jobs waiting outnumber what the busy workers take
+// in their stride, so that a fast walk does not pay a wake-up for every file.
+// The calling thread takes the oldest job itself when no worker has started
+// it, rather than wait for one.
+#include "operations/crc_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "crc/file_crc.h"
+#include "operations/operations_state.h"
+#include "platform/long_work.h"
+
+namespace {
+
+// Jobs waiting per busy worker before another worker is woken.
+constexpr long long kStride = 4;
+// Looks before a thread sleeps: a short spin is far cheaper than a sleep
+// and a wake-up when the next job or result is only microseconds away.
+constexpr int kCallerSpins = 4000;
+constexpr int kWorkerSpins = 4000;
+
+template <typename Ready>
+bool spin_until(int spins, Ready ready) {
+  for (int i = 0; i < spins; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+}  // namespace
+
+CrcAhead::CrcAhead() {
+  // The calling thread has its own work (the walk, the screen); the others
+  // take CRCs, each with its own buffers.
+  const int threads = operations_state::crc_workers >= 0
+                          ? operations_state::crc_workers + 1
+                          : static_cast<int>(std::thread::hardware_concurrency());
+  const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers});
+  for (int w = 1; w <= wanted; ++w) {
+    try {
+      workers_[worker_count_] = std::thread([this, w] { work(w); });
+      ++worker_count_;
+    } catch (const std::system_error&) {
+      break;  // fewer workers do the same jobs
+    }
+  }
+}
+
+CrcAhead::~CrcAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    stopping_flag_ = true;
+  }
+  work_ready_.notify_all();
+  for (int i = 0; i < worker_count_; ++i) workers_[i].join();
+}
+
+void CrcAhead::compute(Job& job, int worker) {
+  job.crc = kCrcFailure;
+  job.ok = false;
+  if (job.skip) return;
+  job.ok = file_crc_on_worker(job.path, job.speed, worker, &job.crc);
+}
+
+void CrcAhead::ask(const Job& job) {
+  if (worker_count_ == 0) {
+    // No workers: the CRC is taken now, and its result is ready at once.
+    const int slot = static_cast<int>(asked_ % kQueue);
+    jobs_[slot] = job;
+    compute(jobs_[slot], 0);
+    done_[slot] = true;
+    ++asked_;
+    ++started_;
+    return;
+  }
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int slot = static_cast<int>(asked_ % kQueue);
+    jobs_[slot] = job;
+    done_[slot] = false;
+    ++asked_;
+    wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
+  }
+  if (wake) work_ready_.notify_one();
+}
+
+bool CrcAhead::oldest_ready() {
+  if (!pending()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return done_[taken_ % kQueue];
+}
+
+CrcAhead::Job CrcAhead::take() {
+  const int slot = static_cast<int>(taken_ % kQueue);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!done_[slot] && started_ == taken_) {
+    // No worker has it: it is taken here, on the calling thread's buffers.
+    ++started_;
+    lock.unlock();
+    compute(jobs_[slot], 0);
+    lock.lock();
+    done_[slot] = true;
+  }
+  if (!done_[slot]) {
+    lock.unlock();
+    spin_until(kCallerSpins, [&] { return done_[slot].load(std::memory_order_acquire); });
+    lock.lock();
+  }
+  // A long wait (a large file on a worker): the screen and the keys keep
+  // up meanwhile, as they do between the blocks of a file read here.
+  while (!done_[slot]) {
+    waiting_ = true;
+    const bool done = oldest_done_.wait_for(lock, std::chrono::milliseconds(30),
+                                            [&] { return done_[slot].load(); });
+    waiting_ = false;
+    if (!done) {
+      lock.unlock();
+      platform::long_work_step();
+      lock.lock();
+    }
+  }
+  ++taken_;
+  return jobs_[slot];
+}
+
+void CrcAhead::work(int worker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (started_ == asked_ && !stopping_) {
+      lock.unlock();
+      spin_until(kWorkerSpins,
+                 [&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
+      lock.lock();
+    }
+    if (started_ == asked_) {
+      if (stopping_) return;
+      ++idle_;
+      work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
+      --idle_;
+      continue;
+    }
+    const long long number = started_++;
+    const int slot = static_cast<int>(number % kQueue);
+    lock.unlock();
+    compute(jobs_[slot], worker);
+    lock.lock();
+    done_[slot] = true;
+    if (waiting_ && number == taken_) oldest_done_.notify_one();
+  }
+}

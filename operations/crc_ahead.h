@@ -1,0 +1,73 @@
+// CRCs taken ahead on worker threads while the operation goes on in its own
+// order: the results come back one by one in the order they were asked, so
+// that the messages, the records and the alerts keep that order. The queue
+// is bounded; on a one-core machine there are no workers and each CRC is
+// taken when it is asked, as if there were no queue.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CrcAhead {
+ public:
+  static constexpr int kQueue = 256;
+  static constexpr int kPathMax = 74;
+
+  struct Job {
+    char path[kPathMax + 1];
+    int speed;
+    bool skip;         // no CRC is taken (a name the caller refuses, a line)
+    std::string line;  // the caller's own: a line to show in this job's turn
+    long position;     // the caller's own: where the record ended in the Archive
+    uint16_t stored;   // the caller's own: the CRC it expects
+    bool ok;
+    uint16_t crc;
+  };
+
+  CrcAhead();
+  ~CrcAhead();
+  CrcAhead(const CrcAhead&) = delete;
+  CrcAhead& operator=(const CrcAhead&) = delete;
+
+  bool full() const { return asked_ - taken_ == kQueue; }
+  bool pending() const { return asked_ != taken_; }
+  // Queues a job (its path, speed, skip, position and stored); never when full().
+  void ask(const Job& job);
+  // The oldest job not taken yet, while a worker may be taking its CRC: the
+  // caller reads only what it asked (path, line).
+  const Job& oldest() const { return jobs_[taken_ % kQueue]; }
+  // True when the oldest job's result is there.
+  bool oldest_ready();
+  // Waits for the oldest job's result and takes it.
+  Job take();
+
+ private:
+  void work(int worker);
+  // Worker 0 is the calling thread.
+  static void compute(Job& job, int worker);
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable oldest_done_;
+  // Changed under the mutex; the atomics let a thread that is about to
+  // sleep look once more without it.
+  Job jobs_[kQueue];
+  std::atomic<bool> done_[kQueue] = {};
+  std::atomic<long long> asked_ = 0;    // jobs queued so far
+  std::atomic<long long> started_ = 0;  // jobs handed to a worker
+  long long taken_ = 0;                 // results taken
+  bool stopping_ = false;
+  std::atomic<bool> stopping_flag_ = false;
+  bool waiting_ = false;  // the calling thread waits for the oldest result
+  int idle_ = 0;          // workers waiting for jobs
+  // A file's CRC costs about what the walk spends on it, so a few workers
+  // keep up; more of them cost more in wake-ups and spinning than they save
+  // (measured on 15 cores).
+  static constexpr int kMaxWorkers = 4;
+  int worker_count_ = 0;
+  std::thread workers_[kMaxWorkers];
+};
