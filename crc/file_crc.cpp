@@ -237,12 +237,14 @@ int crc_worker_slots() {
   return kAheadWorkers;
 }
 
-bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc) {
+bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
+                        const std::function<void()>& on_long_file) {
   *crc = kCrcFailure;
   if (speed < 1 || speed > 9 || worker < 0 || worker >= kAheadWorkers) return false;
   long long length = 0;
   const int handle = dos::open_read(path, &length);
   if (handle < 0) return false;
+  if (on_long_file && length > reading.block) on_long_file();
   const int workers = worker_count();
   bool ok;
   std::unique_lock<std::mutex> lock(chunked_busy, std::defer_lock);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 constexpr uint16_t kCrcFailure = 65535;
 
@@ -27,4 +28,8 @@ bool file_crc(const char* path, uint16_t* crc);
 // is not called while such threads run, as it lends the same buffers to its
 // chunks.
 int crc_worker_slots();
-bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc);
+// `on_long_file`, when given, is called as soon as the file is found to be
+// longer than one block, so that the program's thread can keep the screen up
+// while it waits for it.
+bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
+                        const std::function<void()>& on_long_file = {});

@@ -62,30 +62,33 @@ CrcAhead::~CrcAhead() {
   for (int i = 0; i < worker_count_; ++i) workers_[i].join();
 }
 
-void CrcAhead::compute(Job& job, int worker) {
+void CrcAhead::compute(int slot, int worker) {
+  Job& job = jobs_[slot];
   job.crc = kCrcFailure;
   job.ok = false;
   if (job.skip) return;
-  job.ok = file_crc_on_worker(job.path, job.speed, worker, &job.crc);
+  if (worker == 0) {
+    job.ok = file_crc_on_worker(job.path, job.speed, 0, &job.crc);
+    return;
+  }
+  // The calling thread may be waiting for this one: it is told at once.
+  job.ok = file_crc_on_worker(job.path, job.speed, worker, &job.crc, [this, slot] {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      long_[slot] = true;
+    }
+    oldest_done_.notify_one();
+  });
 }
 
 void CrcAhead::ask(const Job& job) {
-  if (worker_count_ == 0) {
-    // No workers: the CRC is taken now, and its result is ready at once.
-    const int slot = static_cast<int>(asked_ % kQueue);
-    jobs_[slot] = job;
-    compute(jobs_[slot], 0);
-    done_[slot] = true;
-    ++asked_;
-    ++started_;
-    return;
-  }
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int slot = static_cast<int>(asked_ % kQueue);
     jobs_[slot] = job;
     done_[slot] = false;
+    long_[slot] = false;
     ++asked_;
     wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
   }
@@ -94,6 +97,9 @@ void CrcAhead::ask(const Job& job) {
 
 bool CrcAhead::oldest_ready() {
   if (!pending()) return false;
+  // Without workers the oldest is ready to be taken now, as if there were
+  // no queue: its CRC is taken when it is taken.
+  if (worker_count_ == 0) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   return done_[taken_ % kQueue];
 }
@@ -105,7 +111,7 @@ CrcAhead::Job CrcAhead::take() {
     // No worker has it: it is taken here, on the calling thread's buffers.
     ++started_;
     lock.unlock();
-    compute(jobs_[slot], 0);
+    compute(slot, 0);
     lock.lock();
     done_[slot] = true;
   }
@@ -114,14 +120,24 @@ CrcAhead::Job CrcAhead::take() {
     spin_until(kCallerSpins, [&] { return done_[slot].load(std::memory_order_acquire); });
     lock.lock();
   }
-  // A long wait (a large file on a worker): the screen and the keys keep
+  // A long file on a worker, or a long wait: the screen and the keys keep
   // up meanwhile, as they do between the blocks of a file read here.
+  bool stepped = false;
   while (!done_[slot]) {
+    if (long_[slot] && !stepped) {
+      lock.unlock();
+      platform::long_work_step();
+      lock.lock();
+      stepped = true;
+      continue;
+    }
     waiting_ = true;
-    const bool done = oldest_done_.wait_for(lock, std::chrono::milliseconds(30),
-                                            [&] { return done_[slot].load(); });
+    const bool woke = oldest_done_.wait_for(lock, std::chrono::milliseconds(30), [&] {
+      return done_[slot].load() || (long_[slot].load() && !stepped);
+    });
     waiting_ = false;
-    if (!done) {
+    if (!woke) stepped = false;  // another step every 30 ms
+    if (!woke && !long_[slot]) {
       lock.unlock();
       platform::long_work_step();
       lock.lock();
@@ -150,7 +166,7 @@ void CrcAhead::work(int worker) {
     const long long number = started_++;
     const int slot = static_cast<int>(number % kQueue);
     lock.unlock();
-    compute(jobs_[slot], worker);
+    compute(slot, worker);
     lock.lock();
     done_[slot] = true;
     if (waiting_ && number == taken_) oldest_done_.notify_one();

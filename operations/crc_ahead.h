@@ -48,7 +48,7 @@ class CrcAhead {
  private:
   void work(int worker);
   // Worker 0 is the calling thread.
-  static void compute(Job& job, int worker);
+  void compute(int slot, int worker);
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
@@ -57,9 +57,10 @@ class CrcAhead {
   // sleep look once more without it.
   Job jobs_[kQueue];
   std::atomic<bool> done_[kQueue] = {};
-  std::atomic<long long> asked_ = 0;    // jobs queued so far
-  std::atomic<long long> started_ = 0;  // jobs handed to a worker
-  long long taken_ = 0;                 // results taken
+  std::atomic<bool> long_[kQueue] = {};  // the file is longer than one block
+  std::atomic<long long> asked_ = 0;     // jobs queued so far
+  std::atomic<long long> started_ = 0;   // jobs handed to a worker
+  long long taken_ = 0;                  // results taken
   bool stopping_ = false;
   std::atomic<bool> stopping_flag_ = false;
   bool waiting_ = false;  // the calling thread waits for the oldest result
