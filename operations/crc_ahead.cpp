@@ -35,13 +35,13 @@ bool spin_until(int spins, Ready ready) {
 
 }  // namespace
 
-CrcAhead::CrcAhead() {
+CrcAhead::CrcAhead(int max_workers) {
   // The calling thread has its own work (the walk, the screen); the others
   // take CRCs, each with its own buffers.
   const int threads = operations_state::crc_workers >= 0
                           ? operations_state::crc_workers + 1
                           : static_cast<int>(std::thread::hardware_concurrency());
-  const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers});
+  const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers, max_workers});
   for (int w = 1; w <= wanted; ++w) {
     try {
       workers_[worker_count_] = std::thread([this, w] { work(w); });

@@ -15,6 +15,10 @@
 class CrcAhead {
  public:
   static constexpr int kQueue = 256;
+  // A file's CRC costs about what the walk spends on it, so a few workers
+  // keep up; more of them cost more in wake-ups and spinning than they save
+  // (measured on 15 cores).
+  static constexpr int kMaxWorkers = 4;
   static constexpr int kPathMax = 74;
 
   struct Job {
@@ -28,7 +32,8 @@ class CrcAhead {
     uint16_t crc;
   };
 
-  CrcAhead();
+  // At most `max_workers` threads (0: none, each CRC taken in its turn).
+  explicit CrcAhead(int max_workers = kMaxWorkers);
   ~CrcAhead();
   CrcAhead(const CrcAhead&) = delete;
   CrcAhead& operator=(const CrcAhead&) = delete;
@@ -65,10 +70,6 @@ class CrcAhead {
   std::atomic<bool> stopping_flag_ = false;
   bool waiting_ = false;  // the calling thread waits for the oldest result
   int idle_ = 0;          // workers waiting for jobs
-  // A file's CRC costs about what the walk spends on it, so a few workers
-  // keep up; more of them cost more in wake-ups and spinning than they save
-  // (measured on 15 cores).
-  static constexpr int kMaxWorkers = 4;
   int worker_count_ = 0;
   std::thread workers_[kMaxWorkers];
 };

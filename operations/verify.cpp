@@ -125,7 +125,11 @@ class AheadVerifier {
 
   std::FILE* archive_;
   long reader_;  // where the reader stands in the Archive
-  CrcAhead ahead_;
+  // Each record's CRC is taken in its turn for now: with records read ahead,
+  // a long run of alerts answered with U went wrong now and then under a
+  // heavy load (more keys read than the records give), and the cause is not
+  // found yet. The queue is ready for workers once it is.
+  CrcAhead ahead_{0};
   CrcAhead::Job again_[CrcAhead::kQueue];
   bool stopped_ = false;
 };
