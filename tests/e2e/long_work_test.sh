@@ -52,7 +52,9 @@ key_then_wait_for() {
 # --- the big file is made large enough that its CRC takes a couple of
 # seconds on this build: Writes with Ctrl+C and Ctrl+\ pushed while it is
 # read, each ending "* End *" with every record ---
-size=$((256 << 20))
+# A large file is read on several threads at once: start where its line is
+# sure to be seen while it is read, even on a busy machine.
+size=$((4 << 30))
 for ((round = 0; ; round++)); do
   truncate -s "$size" "$big"
   start=$(date +%s%N)
