@@ -1,0 +1,203 @@
+// The Archive's reader and its in-place rewrite.
+//
+// The reader is checked against a model: the bytes after the speed byte are
+// white-space separated tokens taken two by two (path, CRC text); a pair
+// with a path over 74 characters or a CRC text over 9 is passed over and
+// counted as damaged, and so is a path left alone at the end.
+//
+// The rewrite is checked by reading the Archive once more with rewrites
+// after some records: the records read are the same as without them, the
+// file keeps its length, and only CRC fields that were well formed (a blank,
+// 1 to 5 digits, blanks to 6 columns, a line feed) have changed, each to
+// the new value. A refused rewrite changes nothing and leaves the reader
+// where reading alone would.
+//
+// Input: two bytes saying after which records (number modulo 16) to
+// rewrite, 32 bytes of new CRCs (two per record number), then the Archive.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "crc/archive.h"
+#include "fuzz_host.h"
+#include "fuzz_input.h"
+#include "settings/settings.h"
+#include "text/ascii.h"
+
+namespace {
+
+constexpr size_t kPathMax = 74;
+constexpr size_t kCrcMax = 9;
+constexpr int kPlanSize = 16;
+
+bool is_space(char c) {
+  return std::strchr(" \t\n\r\v\f", c) != nullptr && c != '\0';
+}
+bool is_graphic(char c) {
+  return c > ' ' && c < 0x7F;
+}
+// What a C string holding the token shows.
+std::string c_text(const std::string& token) {
+  return token.substr(0, token.find('\0'));
+}
+
+struct ModelRecord {
+  std::string path;
+  std::string crc_text;
+  int damaged;     // pairs passed over before this record
+  size_t crc_end;  // file offset just after the CRC text
+};
+
+struct Model {
+  std::vector<ModelRecord> records;
+  int damaged_at_end = 0;
+};
+
+Model model_read(const std::string& file) {
+  struct Token {
+    std::string text;
+    size_t end;
+  };
+  std::vector<Token> tokens;
+  for (size_t i = 1; i < file.size();) {
+    if (is_space(file[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < file.size() && !is_space(file[i])) ++i;
+    tokens.push_back({file.substr(start, i - start), i});
+  }
+  Model model;
+  int damaged = 0;
+  for (size_t t = 0; t < tokens.size(); t += 2) {
+    if (t + 1 == tokens.size()) {
+      ++damaged;  // a path without its CRC
+      break;
+    }
+    const Token& path = tokens[t];
+    const Token& crc = tokens[t + 1];
+    if (path.text.size() > kPathMax || crc.text.size() > kCrcMax) {
+      ++damaged;
+      continue;
+    }
+    model.records.push_back({c_text(path.text), c_text(crc.text), damaged, crc.end});
+    damaged = 0;
+  }
+  model.damaged_at_end = damaged;
+  return model;
+}
+
+// The offset of the CRC field (6 bytes) of the record whose CRC text ends
+// at `crc_end`, when that field is well formed; 0 when it is not.
+size_t crc_field(const std::string& file, size_t crc_end) {
+  size_t next = crc_end;
+  while (next < file.size() && !is_graphic(file[next])) ++next;
+  if (next < 9) return 0;
+  const std::string window = file.substr(next - 8, 8);
+  if (window[0] != ' ' || window[7] != '\n') return 0;
+  size_t digits = 1;
+  while (digits <= 6 && window[digits] >= '0' && window[digits] <= '9') ++digits;
+  if (digits == 1 || digits > 6) return 0;
+  for (size_t i = digits; i <= 6; ++i)
+    if (window[i] != ' ') return 0;
+  return next - 7;
+}
+
+std::string field_text(uint16_t crc) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%-6u", static_cast<unsigned>(crc));
+  return text;
+}
+
+void check_record(const ArchiveRecord& got, const ModelRecord& want, const char* when) {
+  if (got.path != want.path || got.crc_text != want.crc_text || got.damaged != want.damaged)
+    fuzz_fail(std::string(when) + ": read \"" + got.path + "\" \"" + got.crc_text + "\" (" +
+              std::to_string(got.damaged) + " damaged), the model \"" + want.path + "\" \"" +
+              want.crc_text + "\" (" + std::to_string(want.damaged) + ")");
+}
+
+void check_end(std::FILE* archive, const Model& model, ArchiveRecord& record, const char* when) {
+  const bool more = archive_read_record(archive, &record);
+  if (more)
+    fuzz_fail(std::string(when) + ": a record past the model's last: \"" + record.path + "\"");
+  fuzz_check(record.damaged == model.damaged_at_end,
+             std::string(when) + ": another count of damaged records at the end");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput in(data, size);
+  const int plan = in.byte() | in.byte() << 8;
+  uint16_t new_crc[kPlanSize];
+  for (uint16_t& crc : new_crc) crc = static_cast<uint16_t>(in.byte() | in.byte() << 8);
+  const std::string file = in.rest();
+
+  set_default_settings();
+  const std::filesystem::path path = fuzz_host().root() + "/CRC.CHK";
+  fuzz_put_file(path, file);
+
+  // The speed byte: 1 to 9, or the Archive is refused; an empty one keeps
+  // the current speed.
+  settings.crc_speed = 5;
+  std::FILE* archive = archive_open_quiet("rb+");
+  const int speed = file.empty() ? 5 : static_cast<unsigned char>(file[0]);
+  if (speed < 1 || speed > 9) {
+    fuzz_check(archive == nullptr, "an Archive with a bad speed byte was opened");
+    return 0;
+  }
+  fuzz_check(archive != nullptr, "a sound Archive was refused");
+  fuzz_check(settings.crc_speed == speed, "the speed is not the Archive's");
+
+  // Reading alone.
+  const Model model = model_read(file);
+  ArchiveRecord record;
+  for (const ModelRecord& want : model.records) {
+    if (!archive_read_record(archive, &record)) fuzz_fail("the reader ended before the model");
+    check_record(record, want, "reading");
+    fuzz_check(std::ftell(archive) == static_cast<long>(want.crc_end),
+               "the reader does not stand just after the CRC text");
+  }
+  check_end(archive, model, record, "reading");
+  std::fclose(archive);
+
+  // Reading with rewrites.
+  std::string expected = file;
+  archive = archive_open_quiet("rb+");
+  fuzz_check(archive != nullptr, "the Archive no longer opens");
+  for (size_t i = 0; i < model.records.size(); ++i) {
+    if (!archive_read_record(archive, &record)) fuzz_fail("the reader ended early after a rewrite");
+    check_record(record, model.records[i], "reading after rewrites");
+    if ((plan >> (i % kPlanSize) & 1) == 0) continue;
+    const uint16_t crc = new_crc[i % kPlanSize];
+    const size_t field = crc_field(file, model.records[i].crc_end);
+    const bool written = archive_rewrite_crc(archive, crc);
+    fuzz_check(written == (field != 0), written ? "a rewrite over a field that is not a CRC field"
+                                                : "a rewrite of a sound CRC field was refused");
+    if (written) expected.replace(field, 6, field_text(crc));
+  }
+  check_end(archive, model, record, "reading after rewrites");
+  std::fclose(archive);
+  const std::string after = fuzz_read_file(path);
+  fuzz_check(after.size() == file.size(), "the rewrites changed the file's length");
+  fuzz_check(after == expected, "the rewrites changed other bytes than the CRC fields");
+
+  // The lookup of a name: the first record of that path, letters in either
+  // case, and the stream just after its CRC text.
+  if (!model.records.empty()) {
+    std::string name = model.records[static_cast<size_t>(plan) % model.records.size()].path;
+    for (char& c : name) c = c == ascii_upper(c) ? ascii_lower(c) : ascii_upper(c);
+    const Model now = model_read(after);
+    size_t first = 0;
+    while (!equal_ignoring_case(now.records[first].path, name)) ++first;
+    archive = archive_open_quiet("rb+");
+    fuzz_check(archive_find(archive, name.c_str(), &record), "the lookup missed a record");
+    check_record(record, now.records[first], "lookup");
+    fuzz_check(std::ftell(archive) == static_cast<long>(now.records[first].crc_end),
+               "the lookup does not stand just after the CRC text");
+    std::fclose(archive);
+  }
+  return 0;
+}
