@@ -113,9 +113,10 @@ std::string field_text(uint16_t crc) {
 
 void check_record(const ArchiveRecord& got, const ModelRecord& want, const char* when) {
   if (got.path != want.path || got.crc_text != want.crc_text || got.damaged != want.damaged)
-    fuzz_fail(std::string(when) + ": read \"" + got.path + "\" \"" + got.crc_text + "\" (" +
-              std::to_string(got.damaged) + " damaged), the model \"" + want.path + "\" \"" +
-              want.crc_text + "\" (" + std::to_string(want.damaged) + ")");
+    fuzz_fail(std::string(when) + ": read \"" + escaped(got.path) + "\" \"" +
+              escaped(got.crc_text) + "\" (" + std::to_string(got.damaged) +
+              " damaged), the model \"" + escaped(want.path) + "\" \"" + escaped(want.crc_text) +
+              "\" (" + std::to_string(want.damaged) + ")");
 }
 
 void check_end(std::FILE* archive, const Model& model, ArchiveRecord& record, const char* when) {

@@ -1,6 +1,8 @@
 // The in-memory host for the targets that work on files: one temporary drive
 // root for the whole run, on a RAM file system when the machine has one (a
-// run makes millions of files).
+// run makes millions of files). The process's current directory becomes
+// that root, so a target that uses it is given its corpus and its
+// artifact prefix as absolute paths (fuzz/run.sh does).
 #pragma once
 
 #include <sys/stat.h>

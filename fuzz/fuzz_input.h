@@ -38,6 +38,21 @@ class FuzzInput {
   size_t at_ = 0;
 };
 
+// The bytes with those that are not printable ASCII as \xHH, for messages.
+inline std::string escaped(std::string_view bytes) {
+  std::string out;
+  char code[8];
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  return out;
+}
+
 // Ends the run with the input that broke a promise: libFuzzer keeps the
 // input as the finding and prints what was expected.
 [[noreturn]] inline void fuzz_fail(std::string_view what) {

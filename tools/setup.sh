@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when any is
-# missing. Needs root (or sudo) only when something must be installed.
+# Installs the Debian packages that the build, the tests and the fuzzing
+# need, when any is missing. Needs root (or sudo) only when something must
+# be installed.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux man-db groff-base)
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the
+# fuzz targets.
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux man-db groff-base clang
+          libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
