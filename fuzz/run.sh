@@ -47,7 +47,7 @@ fi
 run_target() {
   local t=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
   mkdir -p "$corpus" "$findings" "$build/logs"
-  local options=(-max_total_time="$seconds" -timeout=10 -max_len=1024 -print_final_stats=1
+  local options=(-max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1
                  -dict="$here/fuzz/$t.dict" -artifact_prefix="$findings/")
   if [ -n "$runs" ]; then options+=(-fork="$jobs" -runs="$runs"); fi
   "$build/fuzzers/$t" "${options[@]}" "$corpus" "$here/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1

@@ -1,0 +1,116 @@
+// KVF's command line, against a model of its rules: a word without a
+// leading "/" is a switch error that goes on, a "/" with another letter than
+// f ends with exit code 5, and so does /f as the last word; /f with a file
+// name is one filter request and exit code 0, whatever the words after it.
+// Here no Archive exists, so a request must refuse and run nothing, and
+// nothing may write a file. A command line over 65 characters is refused.
+//
+// Input: the words of the command line, separated by NUL bytes.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "fuzz_input.h"
+#include "kvf/kvf.h"
+
+namespace {
+
+constexpr const char* kNoArgument = "\nSwitch error; use KVF /f FILENAME";
+constexpr const char* kSwitchError = "\nSwitch error; use /f FILENAME";
+constexpr const char* kArgumentCount = "\nArgument count incorrect";
+constexpr const char* kTooLong = "\nCommand line too long; nothing is run.";
+
+struct Expected {
+  std::string said;  // all of it, or its start before a request's own words
+  int code = 0;
+  bool request = false;
+  bool too_long = false;
+};
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+Expected model(const std::vector<std::string>& words) {
+  Expected e;
+  if (words.size() < 2) {
+    e.said = kNoArgument;
+    return e;
+  }
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.empty() || word[0] != '/') {
+      e.said += kSwitchError;
+      continue;
+    }
+    if (word.size() < 2 || lower(word[1]) != 'f') {
+      e.said += kSwitchError;
+      e.code = 5;
+      return e;
+    }
+    if (i + 1 == words.size()) {
+      e.said += kArgumentCount;
+      e.code = 5;
+      return e;
+    }
+    e.request = true;
+    size_t line = 0;  // the program and its arguments, each with a blank
+    for (size_t k = i + 1; k < words.size(); ++k) line += words[k].size() + 1;
+    e.too_long = line > 65;
+    return e;
+  }
+  return e;
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    names.push_back(entry.path().string());
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  platform::TestBackend& host = fuzz_host();
+  // Nothing may run, whatever passed: the interpreter is no program.
+  setenv("COMSPEC", "/nonexistent/kvf-fuzz-interpreter", 1);
+  FuzzInput in(data, size);
+  std::vector<std::string> words{"kvf"};
+  std::string rest = in.rest();
+  for (size_t at = 0; at <= rest.size() && words.size() < 24;) {
+    const size_t end = std::min(rest.find('\0', at), rest.size());
+    words.push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  if (size == 0) words.pop_back();  // no input: KVF alone
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const Expected want = model(words);
+  const std::vector<std::string> before = files_in(host.root());
+  host.console.clear();
+  const int suspends = host.suspends;
+  int code;
+  try {
+    code = kvf_main(static_cast<int>(words.size()), argv.data());
+  } catch (const platform::ProgramExit& end) {
+    code = end.code;
+  }
+  fuzz_check(code == want.code, "another exit code than the model's");
+  if (!want.request) {
+    if (host.console != want.said)
+      fuzz_fail("said \"" + escaped(host.console) + "\", the model \"" + escaped(want.said) + "\"");
+  } else {
+    fuzz_check(host.console.compare(0, want.said.size(), want.said) == 0,
+               "a request's words do not follow the command line's");
+    if (want.too_long)
+      fuzz_check(host.console == want.said + kTooLong, "a long command line was not refused");
+  }
+  fuzz_check(host.suspends == suspends, "a program was run without an Archive");
+  fuzz_check(files_in(host.root()) == before, "KVF wrote a file");
+  return 0;
+}
