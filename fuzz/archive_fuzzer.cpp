@@ -34,9 +34,6 @@ constexpr int kPlanSize = 16;
 bool is_space(char c) {
   return std::strchr(" \t\n\r\v\f", c) != nullptr && c != '\0';
 }
-bool is_graphic(char c) {
-  return c > ' ' && c < 0x7F;
-}
 // What a C string holding the token shows.
 std::string c_text(const std::string& token) {
   return token.substr(0, token.find('\0'));
@@ -45,8 +42,9 @@ std::string c_text(const std::string& token) {
 struct ModelRecord {
   std::string path;
   std::string crc_text;
-  int damaged;     // pairs passed over before this record
-  size_t crc_end;  // file offset just after the CRC text
+  std::string crc_token;  // as in the file, a NUL included
+  int damaged;            // pairs passed over before this record
+  size_t crc_end;         // file offset just after the CRC text
 };
 
 struct Model {
@@ -82,27 +80,25 @@ Model model_read(const std::string& file) {
       ++damaged;
       continue;
     }
-    model.records.push_back({c_text(path.text), c_text(crc.text), damaged, crc.end});
+    model.records.push_back({c_text(path.text), c_text(crc.text), crc.text, damaged, crc.end});
     damaged = 0;
   }
   model.damaged_at_end = damaged;
   return model;
 }
 
-// The offset of the CRC field (6 bytes) of the record whose CRC text ends
-// at `crc_end`, when that field is well formed; 0 when it is not.
-size_t crc_field(const std::string& file, size_t crc_end) {
-  size_t next = crc_end;
-  while (next < file.size() && !is_graphic(file[next])) ++next;
-  if (next < 9) return 0;
-  const std::string window = file.substr(next - 8, 8);
-  if (window[0] != ' ' || window[7] != '\n') return 0;
-  size_t digits = 1;
-  while (digits <= 6 && window[digits] >= '0' && window[digits] <= '9') ++digits;
-  if (digits == 1 || digits > 6) return 0;
-  for (size_t i = digits; i <= 6; ++i)
-    if (window[i] != ' ') return 0;
-  return next - 7;
+// The offset of the CRC field (6 bytes) of the record whose CRC text is
+// `crc` and ends at `crc_end`, when that field is as this system writes it:
+// a blank, the text of 1 to 5 digits, blanks to 6 columns, a line feed; 0
+// when it is not.
+size_t crc_field(const std::string& file, const std::string& crc, size_t crc_end) {
+  const size_t length = crc.size();
+  const size_t start = crc_end - length;
+  if (length < 1 || length > 5 || crc.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  if (file[start - 1] != ' ' || crc_end + (6 - length) >= file.size()) return 0;
+  if (file.compare(crc_end, 6 - length, std::string(6 - length, ' ')) != 0) return 0;
+  return file[crc_end + 6 - length] == '\n' ? start : 0;
 }
 
 std::string field_text(uint16_t crc) {
@@ -173,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_record(record, model.records[i], "reading after rewrites");
     if ((plan >> (i % kPlanSize) & 1) == 0) continue;
     const uint16_t crc = new_crc[i % kPlanSize];
-    const size_t field = crc_field(file, model.records[i].crc_end);
+    const size_t field = crc_field(file, model.records[i].crc_token, model.records[i].crc_end);
     const bool written = archive_rewrite_crc(archive, crc);
     fuzz_check(written == (field != 0), written ? "a rewrite over a field that is not a CRC field"
                                                 : "a rewrite of a sound CRC field was refused");
@@ -185,13 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check(after.size() == file.size(), "the rewrites changed the file's length");
   fuzz_check(after == expected, "the rewrites changed other bytes than the CRC fields");
 
-  // The lookup of a name: the first record of that path, letters in either
-  // case, and the stream just after its CRC text.
+  // The lookup of a name: the first record of the name itself, else the
+  // first whose path matches it with letters in either case; the stream
+  // then stands just after its CRC text.
   if (!model.records.empty()) {
     std::string name = model.records[static_cast<size_t>(plan) % model.records.size()].path;
     for (char& c : name) c = c == ascii_upper(c) ? ascii_lower(c) : ascii_upper(c);
     const Model now = model_read(after);
     size_t first = 0;
+    while (first < now.records.size() && now.records[first].path != name) ++first;
+    if (first == now.records.size()) first = 0;
     while (!equal_ignoring_case(now.records[first].path, name)) ++first;
     archive = archive_open_quiet("rb+");
     fuzz_check(archive_find(archive, name.c_str(), &record), "the lookup missed a record");
