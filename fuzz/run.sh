@@ -46,11 +46,16 @@ fi
 # run_target TARGET: one run; its log in build/fuzz/logs/TARGET.log.
 run_target() {
   local t=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
+  rm -rf "$findings"  # a finding is this run's, not one of a run before
   mkdir -p "$corpus" "$findings" "$build/logs"
   local options=(-max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1
                  -dict="$here/fuzz/$t.dict" -artifact_prefix="$findings/")
   if [ -n "$runs" ]; then options+=(-fork="$jobs" -runs="$runs"); fi
-  "$build/fuzzers/$t" "${options[@]}" "$corpus" "$here/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1
+  local begin=$(date +%s) status=0
+  "$build/fuzzers/$t" "${options[@]}" "$corpus" "$here/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1 ||
+    status=$?
+  echo $(( $(date +%s) - begin )) >"$build/logs/$t.seconds"
+  return "$status"
 }
 
 # executions TARGET: the count the log reports.
@@ -61,14 +66,12 @@ executions() {
   echo "${n:-0}"
 }
 
-declare -A status took
+declare -A status
 start_all=$(date +%s)
 if [ -n "$runs" ]; then
   for t in "${targets[@]}"; do
-    begin=$(date +%s)
     status[$t]=0
     run_target "$t" || status[$t]=$?
-    took[$t]=$(( $(date +%s) - begin ))
   done
 else
   declare -A pid_of
@@ -81,7 +84,6 @@ else
   for t in "${targets[@]}"; do
     status[$t]=0
     wait "${pid_of[$t]}" || status[$t]=$?
-    took[$t]=$seconds
   done
 fi
 
@@ -89,7 +91,7 @@ failed=0
 printf '%-22s %14s %10s %9s  %s\n' target executions exec/s seconds result
 for t in "${targets[@]}"; do
   n=$(executions "$t")
-  s=${took[$t]}
+  s=$(cat "$build/logs/$t.seconds")
   [ "$s" -gt 0 ] || s=1
   result=ok
   if [ "${status[$t]}" -ne 0 ] || [ -n "$(ls -A "$build/findings/$t")" ]; then
