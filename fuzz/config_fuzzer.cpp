@@ -123,3 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check(current() == saved, "save then load gives another record");
   return 0;
 }
+
+// Every length from 0 to 200 bytes at each start, whatever the corpus
+// holds: the prefixes of a sound file with a speed of 9 and bytes after it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto name = [](std::string text) {
+    text.resize(kNameLength, ' ');
+    return text;
+  };
+  Record sound{name("\\DOS\\UTIL"), name("C:\\CRC.CHK"), 9, {}};
+  for (std::string& entry : sound.extensions) entry = "C* ";
+  const std::string image = file_image(sound) + std::string(kLongestInput - kConfigSize, '#');
+  for (size_t length = 0; length <= kLongestInput; ++length)
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(image.data()), length);
+  return 0;
+}
