@@ -12,6 +12,11 @@
 // the new value. A refused rewrite changes nothing and leaves the reader
 // where reading alone would.
 //
+// The block scan hands its match the same records, and stops at the one
+// taken with the stream just after its CRC text, so that reading and a
+// rewrite go on from there as after a read. A lookup takes the record of the
+// name itself, else the first that matches it with letters in either case.
+//
 // Input: two bytes saying after which records (number modulo 16) to
 // rewrite, 32 bytes of new CRCs (two per record number), then the Archive.
 #include <cstring>
@@ -118,9 +123,71 @@ void check_record(const ArchiveRecord& got, const ModelRecord& want, const char*
 void check_end(std::FILE* archive, const Model& model, ArchiveRecord& record, const char* when) {
   const bool more = archive_read_record(archive, &record);
   if (more)
-    fuzz_fail(std::string(when) + ": a record past the model's last: \"" + record.path + "\"");
+    fuzz_fail(std::string(when) + ": a record past the model's last: \"" + escaped(record.path) +
+              "\"");
   fuzz_check(record.damaged == model.damaged_at_end,
              std::string(when) + ": another count of damaged records at the end");
+}
+
+// What a scan hands its match: every record in turn, each as a read gives
+// it, numbered from 1; it takes the one numbered `wanted` (none for 0).
+struct Scan {
+  const Model* model;
+  int wanted;
+  int seen = 0;
+};
+
+bool scan_match(const ArchiveRecord& record, int number, void* context) {
+  Scan& scan = *static_cast<Scan*>(context);
+  fuzz_check(number == ++scan.seen, "the scan numbers its records otherwise");
+  fuzz_check(number <= static_cast<int>(scan.model->records.size()),
+             "the scan hands on a record past the model's last");
+  check_record(record, scan.model->records[static_cast<size_t>(number) - 1], "scanning");
+  return number == scan.wanted;
+}
+
+// The scan over the whole Archive, and up to one record taken: the stream
+// then stands just after its CRC text, so that reading and a rewrite go on
+// from there as after a read.
+// `file` is the Archive's text; a rewrite after the scan is checked as one
+// after a read.
+void check_scan(const std::string& file, const Model& model, int wanted, uint16_t crc,
+                bool rewrite) {
+  std::FILE* archive = archive_open_quiet("rb+");
+  fuzz_check(archive != nullptr, "the Archive no longer opens for a scan");
+  Scan scan{&model, wanted};
+  ArchiveRecord record;
+  const bool found = archive_scan(archive, scan_match, &scan, &record);
+  int damaged = 0;
+  for (int i = 0; i < scan.seen; ++i) damaged += model.records[static_cast<size_t>(i)].damaged;
+  if (wanted == 0) {
+    fuzz_check(!found && scan.seen == static_cast<int>(model.records.size()),
+               "the scan did not go through every record");
+    fuzz_check(record.damaged == damaged + model.damaged_at_end,
+               "the scan counts the damaged records otherwise");
+    std::fclose(archive);
+    return;
+  }
+  const ModelRecord& want = model.records[static_cast<size_t>(wanted) - 1];
+  fuzz_check(found && scan.seen == wanted, "the scan did not stop at the record taken");
+  fuzz_check(record.damaged == damaged, "the scan counts the damaged records otherwise");
+  fuzz_check(std::ftell(archive) == static_cast<long>(want.crc_end),
+             "after a scan the stream does not stand just after the CRC text");
+  std::string expected = file;
+  if (rewrite) {
+    const size_t field = crc_field(file, want.crc_token, want.crc_end);
+    fuzz_check(archive_rewrite_crc(archive, crc) == (field != 0),
+               "a rewrite after a scan was taken or refused otherwise");
+    if (field != 0) expected.replace(field, 6, field_text(crc));
+  }
+  for (size_t i = static_cast<size_t>(wanted); i < model.records.size(); ++i) {
+    if (!archive_read_record(archive, &record)) fuzz_fail("reading after a scan ended early");
+    check_record(record, model.records[i], "reading after a scan");
+  }
+  check_end(archive, model, record, "reading after a scan");
+  std::fclose(archive);
+  fuzz_check(fuzz_read_file(fuzz_host().root() + "/CRC.CHK") == expected,
+             "a rewrite after a scan changed other bytes than its field");
 }
 
 }  // namespace
@@ -181,13 +248,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check(after.size() == file.size(), "the rewrites changed the file's length");
   fuzz_check(after == expected, "the rewrites changed other bytes than the CRC fields");
 
+  const Model scanned = model_read(after);
+  check_scan(after, scanned, 0, 0, false);
+  if (!scanned.records.empty()) {
+    const int wanted = 1 + (plan >> 3) % static_cast<int>(scanned.records.size());
+    check_scan(after, scanned, wanted, new_crc[0], (plan & 4) != 0);
+  }
+
   // The lookup of a name: the first record of the name itself, else the
   // first whose path matches it with letters in either case; the stream
   // then stands just after its CRC text.
+  const Model now = model_read(fuzz_read_file(path));
   if (!model.records.empty()) {
     std::string name = model.records[static_cast<size_t>(plan) % model.records.size()].path;
     for (char& c : name) c = c == ascii_upper(c) ? ascii_lower(c) : ascii_upper(c);
-    const Model now = model_read(after);
     size_t first = 0;
     while (first < now.records.size() && now.records[first].path != name) ++first;
     if (first == now.records.size()) first = 0;
