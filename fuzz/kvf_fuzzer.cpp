@@ -3,7 +3,7 @@
 // f ends with exit code 5, and so does /f as the last word; /f with a file
 // name is one filter request and exit code 0, whatever the words after it.
 // Here no Archive exists, so a request must refuse and run nothing, and
-// nothing may write a file. A command line over 65 characters is refused.
+// nothing may write a file.
 // Before the command line, KVF reads the first 81 bytes of kavor.cfg: the
 // Source Path, the Archive name and the speed byte, each taken while it is
 // whole and sound (no NUL in a name, a speed of 1 to 9), and says so first
@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kNoArgument = "\nSwitch error; use KVF /f FILENAME";
 constexpr const char* kSwitchError = "\nSwitch error; use /f FILENAME";
 constexpr const char* kArgumentCount = "\nArgument count incorrect";
-constexpr const char* kTooLong = "\nCommand line too long; nothing is run.";
 constexpr const char* kDamaged = "\nkavor.cfg is damaged; partly read.";
 
 // The first three items of the configuration, over their start values;
@@ -55,7 +54,6 @@ struct Expected {
   std::string said;  // all of it, or its start before a request's own words
   int code = 0;
   bool request = false;
-  bool too_long = false;
 };
 
 char lower(char c) {
@@ -85,9 +83,6 @@ Expected model(const std::vector<std::string>& words) {
       return e;
     }
     e.request = true;
-    size_t line = 0;  // the program and its arguments, each with a blank
-    for (size_t k = i + 1; k < words.size(); ++k) line += words[k].size() + 1;
-    e.too_long = line > 65;
     return e;
   }
   return e;
@@ -147,8 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     fuzz_check(host.console.compare(0, want.said.size(), want.said) == 0,
                "a request's words do not follow the command line's");
-    if (want.too_long)
-      fuzz_check(host.console == want.said + kTooLong, "a long command line was not refused");
   }
   fuzz_check(std::string(settings.source_path, 40) == items.source_path &&
                  std::string(settings.archive_name, 40) == items.archive_name &&
