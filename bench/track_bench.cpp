@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/program_tree.h"
 #include "bench/side_by_side.h"
 #include "operations/track.h"
 #include "platform/keyboard.h"
@@ -28,20 +29,10 @@ std::string tree;
 std::string needle_file;
 platform::TestBackend* drive = nullptr;
 
-// 100 directories; files of 512 bytes to 16 KiB, half .EXE, half .COM.
 void make_tree(platform::TestBackend& host) {
-  std::mt19937 random(20000);
-  std::string pool(1 << 20, '\0');
-  for (char& c : pool) c = static_cast<char>(random());
-  for (int i = 0; i < file_count; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "TREE/D%02d/F%05d.%s", i % 100, i, i % 2 ? "COM" : "EXE");
-    const size_t length = 512 + random() % (16384 - 512);
-    const size_t from = random() % (pool.size() - length);
-    host.write_file(name, std::string_view(pool).substr(from, length));
-  }
-  tree = host.host("TREE");
+  tree = make_program_tree(host, file_count);
   // A needle of printable bytes: none of the random files holds it.
+  std::mt19937 random(64);
   std::string needle;
   for (int i = 0; i < 64; ++i) needle += static_cast<char>('A' + random() % 26);
   std::string stored = needle;

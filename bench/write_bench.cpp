@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_tree.h"
 #include "bench/side_by_side.h"
 #include "operations/write.h"
 #include "platform/testing/test_backend.h"
@@ -27,19 +28,8 @@ int file_count = 20000;
 std::string tree;  // host path of the tree
 platform::TestBackend* drive = nullptr;
 
-// 100 directories; files of 512 bytes to 16 KiB, half .EXE, half .COM.
 void make_tree(platform::TestBackend& host) {
-  std::mt19937 random(20000);
-  std::string pool(1 << 20, '\0');
-  for (char& c : pool) c = static_cast<char>(random());
-  for (int i = 0; i < file_count; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "TREE/D%02d/F%05d.%s", i % 100, i, i % 2 ? "COM" : "EXE");
-    const size_t length = 512 + random() % (16384 - 512);
-    const size_t from = random() % (pool.size() - length);
-    host.write_file(name, std::string_view(pool).substr(from, length));
-  }
-  tree = host.host("TREE");
+  tree = make_program_tree(host, file_count);
 }
 
 void BM_Write(benchmark::State& state) {

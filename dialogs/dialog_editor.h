@@ -11,15 +11,8 @@
 // the editor's result.
 inline int run_dialog(kit::Menu* menu, int row, int col) {
   kit::menu_Flush(menu);
-  kit::Sed* sed = kit::sed_Open(menu);
-  struct Closer {
-    kit::Menu* menu;
-    kit::Sed* sed;
-    ~Closer() {
-      kit::menu_Close(menu);
-      kit::sed_Close(sed);
-    }
-  } closer{menu, sed};
+  const kit::EditorScope editor(menu);
+  kit::Sed* sed = editor.sed();
   kit::md_SetPosition(sed, row, col);
   kit::md_SetColors(sed, attr(ATTR_FRAME), attr(ATTR_FRAME), attr(ATTR_FIELD));
   kit::md_Repaint(sed);

@@ -112,4 +112,23 @@ bool sed_PageKey(Sed* sed, uint16_t key);
 // until the field changes or the editor closes.
 const char* field_GetMerge(Sed* sed, int field);
 
+// The editor over a flushed menu, open while it is in scope: both are closed
+// when it ends, also when the editor is left by an exception. The picture
+// stays on the screen.
+class EditorScope {
+ public:
+  explicit EditorScope(Menu* menu) : menu_(menu), sed_(sed_Open(menu)) {}
+  ~EditorScope() {
+    menu_Close(menu_);
+    sed_Close(sed_);
+  }
+  EditorScope(const EditorScope&) = delete;
+  EditorScope& operator=(const EditorScope&) = delete;
+  Sed* sed() const { return sed_; }
+
+ private:
+  Menu* menu_;
+  Sed* sed_;
+};
+
 }  // namespace kit

@@ -124,15 +124,8 @@ int run_sample_menu() {
   for (int n = 0; n < entry_count; ++n)
     kit::menu_Printf(menu, "@p[%d, 0]@f[%s]", n, entries[n].text, nullptr, &kMenuFuncs);
   kit::menu_Flush(menu);
-  kit::Sed* sed = kit::sed_Open(menu);
-  struct Closer {
-    kit::Menu* menu;
-    kit::Sed* sed;
-    ~Closer() {
-      kit::menu_Close(menu);
-      kit::sed_Close(sed);
-    }
-  } closer{menu, sed};
+  const kit::EditorScope editor(menu);
+  kit::Sed* sed = editor.sed();
   kit::md_SetPosition(sed, kMenuRow, kMenuCol);
   kit::md_SetColors(sed, attr(ATTR_FIELD), attr(ATTR_FIELD), attr(ATTR_PLAIN));
   kit::md_SetHeight(sed, kMenuHeight);
