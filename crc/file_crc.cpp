@@ -72,7 +72,8 @@ struct Stretch {
 // The first sample is the first offset from the file's start that is one
 // less than a multiple of the speed.
 Stretch sample_stretch(int handle, long long start, long long limit, int speed,
-                       WorkerBuffers& buffer, bool on_calling_thread) {
+                       WorkerBuffers& buffer, bool on_calling_thread,
+                       const std::function<void()>* on_block = nullptr) {
   Stretch s;
   crc_forms::Stream stream;
   const bool positioned = start >= 0;
@@ -110,6 +111,7 @@ Stretch sample_stretch(int handle, long long start, long long limit, int speed,
     // A large file: the screen and the keys keep up (on the program's own
     // thread only; elsewhere this does nothing).
     platform::long_work_step();
+    if (on_block != nullptr && *on_block) (*on_block)();
     if (on_calling_thread && crc_state::between_blocks != nullptr) crc_state::between_blocks();
   }
   s.crc = stream.value();
@@ -127,6 +129,8 @@ struct ChunkedFile {
   std::atomic<long long> next_chunk{0};
   std::atomic<bool> failed{false};
   bool hook = false;  // the first thread is the program's own
+  // Off the program's thread: called between the first thread's blocks.
+  const std::function<void()>* on_block = nullptr;
   Stretch results[kMaxChunks];
 
   void work(int worker) {
@@ -135,7 +139,8 @@ struct ChunkedFile {
       if (i >= chunks || failed.load()) return;
       const long long start = i * chunk;
       results[i] = sample_stretch(handle, start, std::min(chunk, length - start), speed,
-                                  buffers[kChunkSlot + worker], hook && worker == 0);
+                                  buffers[kChunkSlot + worker], hook && worker == 0,
+                                  worker == 0 ? on_block : nullptr);
       if (!results[i].ok) failed = true;
     }
   }
@@ -155,9 +160,11 @@ long long chunk_length(long long length, int workers) {
 }
 
 // Called with chunked_busy held.
-bool chunked_crc(int handle, long long length, int speed, int workers, bool hook, uint16_t* crc) {
+bool chunked_crc(int handle, long long length, int speed, int workers, bool hook, uint16_t* crc,
+                 const std::function<void()>* on_block = nullptr) {
   ChunkedFile& f = chunked;
   f.hook = hook;
+  f.on_block = on_block;
   f.handle = handle;
   f.speed = speed;
   f.length = length;
@@ -189,7 +196,8 @@ bool chunked_crc(int handle, long long length, int speed, int workers, bool hook
     }
   }
   // A file that grew is read on to its new end, as a plain read would.
-  const Stretch rest = sample_stretch(handle, length, kUnlimited, speed, buffers[kChunkSlot], hook);
+  const Stretch rest =
+      sample_stretch(handle, length, kUnlimited, speed, buffers[kChunkSlot], hook, on_block);
   if (!rest.ok) return false;
   *crc = crc_forms::combine(reg, rest.crc, rest.samples);
   return true;
@@ -238,21 +246,20 @@ int crc_worker_slots() {
 }
 
 bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
-                        const std::function<void()>& on_long_file) {
+                        const std::function<void()>& on_block) {
   *crc = kCrcFailure;
   if (speed < 1 || speed > 9 || worker < 0 || worker >= kAheadWorkers) return false;
   long long length = 0;
   const int handle = dos::open_read(path, &length);
   if (handle < 0) return false;
-  if (on_long_file && length > reading.block) on_long_file();
   const int workers = worker_count();
   bool ok;
   std::unique_lock<std::mutex> lock(chunked_busy, std::defer_lock);
   if (length >= reading.parallel_from && workers > 1 && lock.try_lock()) {
-    ok = chunked_crc(handle, length, speed, workers, false, crc);
+    ok = chunked_crc(handle, length, speed, workers, false, crc, &on_block);
   } else {
-    const Stretch s =
-        sample_stretch(handle, 0, kUnlimited, speed, buffers[kAheadSlot + worker], false);
+    const Stretch s = sample_stretch(handle, 0, kUnlimited, speed, buffers[kAheadSlot + worker],
+                                     false, &on_block);
     ok = s.ok;
     if (ok) *crc = s.crc;
   }

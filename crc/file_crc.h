@@ -28,8 +28,9 @@ bool file_crc(const char* path, uint16_t* crc);
 // is not called while such threads run, as it lends the same buffers to its
 // chunks.
 int crc_worker_slots();
-// `on_long_file`, when given, is called as soon as the file is found to be
-// longer than one block, so that the program's thread can keep the screen up
-// while it waits for it.
+// `on_block`, when given, is called where the program's thread reading the
+// file itself would take a step of long work (between two blocks; in chunks,
+// between the first thread's blocks): the program's thread takes the same
+// steps in the file's turn.
 bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
-                        const std::function<void()>& on_long_file = {});
+                        const std::function<void()>& on_block = {});

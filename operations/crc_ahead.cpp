@@ -6,7 +6,6 @@
 #include "operations/crc_ahead.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 
 #include "crc/file_crc.h"
@@ -75,7 +74,7 @@ void CrcAhead::compute(int slot, int worker) {
   job.ok = file_crc_on_worker(job.path, job.speed, worker, &job.crc, [this, slot] {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      long_[slot] = true;
+      ++steps_[slot];
     }
     oldest_done_.notify_one();
   });
@@ -88,7 +87,7 @@ void CrcAhead::ask(const Job& job) {
     const int slot = static_cast<int>(asked_ % kQueue);
     jobs_[slot] = job;
     done_[slot] = false;
-    long_[slot] = false;
+    steps_[slot] = 0;
     ++asked_;
     wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
   }
@@ -104,15 +103,18 @@ bool CrcAhead::oldest_ready() {
   return done_[taken_ % kQueue];
 }
 
-CrcAhead::Job CrcAhead::take() {
+CrcAhead::Job CrcAhead::take(bool in_turn) {
   const int slot = static_cast<int>(taken_ % kQueue);
   std::unique_lock<std::mutex> lock(mutex_);
   if (!done_[slot] && started_ == taken_) {
-    // No worker has it: it is taken here, on the calling thread's buffers.
+    // No worker has it: it is taken here, on the calling thread's buffers,
+    // unless it is only taken back.
     ++started_;
-    lock.unlock();
-    compute(slot, 0);
-    lock.lock();
+    if (in_turn) {
+      lock.unlock();
+      compute(slot, 0);
+      lock.lock();
+    }
     done_[slot] = true;
   }
   if (!done_[slot]) {
@@ -120,28 +122,25 @@ CrcAhead::Job CrcAhead::take() {
     spin_until(kCallerSpins, [&] { return done_[slot].load(std::memory_order_acquire); });
     lock.lock();
   }
-  // A long file on a worker, or a long wait: the screen and the keys keep
-  // up meanwhile, as they do between the blocks of a file read here.
-  bool stepped = false;
-  while (!done_[slot]) {
-    if (long_[slot] && !stepped) {
+  // A long file on a worker: the screen and the keys keep up as they do
+  // between the blocks of a file read here, one step for each step of its
+  // read, and no other: a step takes the keys typed meanwhile off the
+  // keyboard, so a step more would take keys meant for an alert or a poll
+  // further on. A short file is waited for however long it takes.
+  int stepped = 0;
+  for (;;) {
+    if (in_turn && steps_[slot] > stepped) {
       lock.unlock();
       platform::long_work_step();
       lock.lock();
-      stepped = true;
+      ++stepped;
       continue;
     }
+    if (done_[slot]) break;
     waiting_ = true;
-    const bool woke = oldest_done_.wait_for(lock, std::chrono::milliseconds(30), [&] {
-      return done_[slot].load() || (long_[slot].load() && !stepped);
-    });
+    oldest_done_.wait(
+        lock, [&] { return done_[slot].load() || (in_turn && steps_[slot].load() > stepped); });
     waiting_ = false;
-    if (!woke) stepped = false;  // another step every 30 ms
-    if (!woke && !long_[slot]) {
-      lock.unlock();
-      platform::long_work_step();
-      lock.lock();
-    }
   }
   ++taken_;
   return jobs_[slot];

@@ -47,8 +47,10 @@ class CrcAhead {
   const Job& oldest() const { return jobs_[taken_ % kQueue]; }
   // True when the oldest job's result is there.
   bool oldest_ready();
-  // Waits for the oldest job's result and takes it.
-  Job take();
+  // Waits for the oldest job's result and takes it. In its turn the screen
+  // and the keys take the steps its read took; a job taken back to be asked
+  // again (`in_turn` false) takes none.
+  Job take(bool in_turn = true);
 
  private:
   void work(int worker);
@@ -62,10 +64,12 @@ class CrcAhead {
   // sleep look once more without it.
   Job jobs_[kQueue];
   std::atomic<bool> done_[kQueue] = {};
-  std::atomic<bool> long_[kQueue] = {};  // the file is longer than one block
-  std::atomic<long long> asked_ = 0;     // jobs queued so far
-  std::atomic<long long> started_ = 0;   // jobs handed to a worker
-  long long taken_ = 0;                  // results taken
+  // Steps of long work a worker's read passed so far: the calling thread
+  // takes as many in the job's turn, where its own read would take them.
+  std::atomic<int> steps_[kQueue] = {};
+  std::atomic<long long> asked_ = 0;    // jobs queued so far
+  std::atomic<long long> started_ = 0;  // jobs handed to a worker
+  long long taken_ = 0;                 // results taken
   bool stopping_ = false;
   std::atomic<bool> stopping_flag_ = false;
   bool waiting_ = false;  // the calling thread waits for the oldest result

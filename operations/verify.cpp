@@ -119,17 +119,13 @@ class AheadVerifier {
     // record's field never moves.
     std::fseek(archive_, reader, SEEK_SET);
     int count = 0;
-    while (ahead_.pending()) again_[count++] = ahead_.take();
+    while (ahead_.pending()) again_[count++] = ahead_.take(false);
     for (int i = 0; i < count; ++i) ahead_.ask(again_[i]);
   }
 
   std::FILE* archive_;
   long reader_;  // where the reader stands in the Archive
-  // Each record's CRC is taken in its turn for now: with records read ahead,
-  // a long run of alerts answered with U went wrong now and then under a
-  // heavy load (more keys read than the records give), and the cause is not
-  // found yet. The queue is ready for workers once it is.
-  CrcAhead ahead_{0};
+  CrcAhead ahead_;
   CrcAhead::Job again_[CrcAhead::kQueue];
   bool stopped_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "crc/archive.h"
+#include "crc/crc_state.h"
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
 #include "platform/dos_files.h"
@@ -240,15 +241,27 @@ TEST_F(Verify, TheStatusOfALongPathCoversTheVerbAndLeavesThePathWhole) {
 }
 
 // An Archive longer than the queue of CRCs taken ahead, with changed files
-// answered by every choice of the alert: CRCs taken ahead on worker threads
-// give the same screen, Archive, files and keys left as CRCs taken in turn.
+// answered by every choice of the alert, alone and in runs, and files read
+// in several blocks (each step between two blocks takes the keys typed
+// meanwhile): CRCs taken ahead on worker threads give the same screen,
+// Archive, files, keys left and steps as CRCs taken in turn.
 TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
   struct Case {
     const char* what;
-    int esc_at;  // the record whose poll finds ESC; -1 none
+    int esc_at;       // the record whose poll finds ESC; -1 none
+    bool runs;        // changed files come in runs of eight
+    long block;       // bytes per read; 0 as the program reads
+    int esc_at_step;  // the step of long work that finds ESC; -1 none
   };
   const Case cases[] = {
-      {"whole Archive", -1}, {"ESC at the first record", 0}, {"ESC after alerts", 301}};
+      {"whole Archive", -1, false, 0, -1},
+      {"ESC at the first record", 0, false, 0, -1},
+      {"ESC after alerts", 301, false, 0, -1},
+      {"alerts in runs", -1, true, 0, -1},
+      {"ESC inside a run of alerts", 258, true, 0, -1},
+      {"files read in blocks", -1, true, 128, -1},
+      {"ESC in a file read in blocks", -1, true, 128, 300},
+  };
   for (const Case& c : cases) {
     struct Seen {
       std::string archive;
@@ -256,21 +269,30 @@ TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
       size_t keys_left;
       int files_left;
       std::vector<std::string> printed;
+      int work_steps;
     };
     std::array<Seen, 2> seen;
     const int workers[] = {0, -1};
     for (int w = 0; w < 2; ++w) {
       std::string records;
       std::string keys;
+      std::string answers;  // typed only once the alert waits
       for (int i = 0; i < 400; ++i) {
         const std::string name = "/D" + std::to_string(i % 4) + "/F" + std::to_string(i) + ".COM";
         host.write_file(name, std::string(static_cast<size_t>(50 + i), static_cast<char>(i)));
-        // Every 37th record was changed since; the answers go round the
-        // choices, and one file deleted is listed again further on.
-        const bool changed = i % 37 == 5;
+        // Every 37th record, or eight in every 50, was changed since; the
+        // answers go round the choices, and one file deleted is listed again
+        // further on.
+        const bool changed = c.runs ? i % 50 >= 5 && i % 50 < 13 : i % 37 == 5;
         records += name + " " + (changed ? "1     " : "") + "\n";
         keys += (i == c.esc_at) ? '\x1b' : 'x';
-        if (changed) keys += "kupc"[i / 37 % 4] == 'p' ? "pc" : std::string(1, "kupc"[i / 37 % 4]);
+        std::string answer;
+        if (changed && c.runs) answer = std::string(1, "kuucucku"[i % 50 - 5]);
+        if (changed && !c.runs)
+          answer = "kupc"[i / 37 % 4] == 'p' ? "pc" : std::string(1, "kupc"[i / 37 % 4]);
+        // Keys typed ahead would all be taken by the first step of a file
+        // read in blocks: there the alert's keys come when it waits.
+        (c.block > 0 ? answers : keys) += answer;
         if (i == 300) records += "/D0/F5.COM 1     \n", keys += "x";        // deleted at record 5
         if (i == 200) records += "/" + std::string(80, 'X') + " 1     \n";  // damaged
       }
@@ -294,21 +316,39 @@ TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
       }
       archive(filled);
       operations_state::crc_workers = workers[w];
+      crc_state::reading.block = c.block > 0 ? c.block : crc_state::kDefaultReading.block;
       host.printed.clear();
+      host.work_steps = 0;
       host.type_text(keys);
+      for (const char key : answers)
+        host.answer(key == 'k' ? 0x256B : key == 'u' ? 0x1675 : 0x2E63);
+      if (c.esc_at_step >= 0) host.type_after_work_steps(c.esc_at_step, keys::kEsc);
       run();
+      crc_state::reading.block = crc_state::kDefaultReading.block;
       int files_left = 0;
       for (int i = 0; i < 400; ++i)
         files_left +=
             dos::exists(("/D" + std::to_string(i % 4) + "/F" + std::to_string(i) + ".COM").c_str());
-      seen[w] = {host.read_file("CRC.CHK"), bios::video(), host.keys_left(), files_left,
-                 host.printed};
+      seen[w] = {host.read_file("CRC.CHK"),
+                 bios::video(),
+                 host.keys_left(),
+                 files_left,
+                 host.printed,
+                 host.work_steps};
       while (host.keys_left() > 0) bios::key_wait();  // an aborted run leaves keys
+      while (true) {                                  // and answers no alert asked for
+        try {
+          bios::key_wait();
+        } catch (const platform::KeyboardExhausted&) {
+          break;
+        }
+      }
     }
     EXPECT_EQ(seen[1].archive, seen[0].archive) << c.what;
     EXPECT_EQ(seen[1].keys_left, seen[0].keys_left) << c.what;
     EXPECT_EQ(seen[1].files_left, seen[0].files_left) << c.what;
     EXPECT_EQ(seen[1].printed, seen[0].printed) << c.what;
+    EXPECT_EQ(seen[1].work_steps, seen[0].work_steps) << c.what;
     for (int row = 0; row < bios::kRows; ++row)
       for (int col = 0; col < bios::kCols; ++col)
         EXPECT_EQ(seen[1].screen.cells[row][col], seen[0].screen.cells[row][col])
