@@ -6,6 +6,7 @@
 #include "operations/crc_ahead.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "crc/file_crc.h"
@@ -88,6 +89,7 @@ void CrcAhead::ask(const Job& job) {
     jobs_[slot] = job;
     done_[slot] = false;
     steps_[slot] = 0;
+    redo_[slot] = false;
     ++asked_;
     wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
   }
@@ -117,6 +119,22 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
     }
     done_[slot] = true;
   }
+  if (redo_[slot]) {
+    // The worker's read came before the change: its result is waited for
+    // (so that no worker still reads into the slot), dropped, and the CRC
+    // taken here, with the steps of this read alone.
+    waiting_ = true;
+    oldest_done_.wait(lock, [&] { return done_[slot].load(); });
+    waiting_ = false;
+    redo_[slot] = false;
+    if (in_turn) {
+      lock.unlock();
+      compute(slot, 0);
+      lock.lock();
+    }
+    ++taken_;
+    return jobs_[slot];
+  }
   if (!done_[slot]) {
     lock.unlock();
     spin_until(kCallerSpins, [&] { return done_[slot].load(std::memory_order_acquire); });
@@ -144,6 +162,15 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
   }
   ++taken_;
   return jobs_[slot];
+}
+
+void CrcAhead::redo(const char* path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Only jobs handed to a worker: one not started yet is read after now.
+  for (long long number = taken_; number < started_; ++number) {
+    const int slot = static_cast<int>(number % kQueue);
+    if (std::strcmp(jobs_[slot].path, path) == 0) redo_[slot] = true;
+  }
 }
 
 void CrcAhead::work(int worker) {

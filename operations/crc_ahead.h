@@ -51,6 +51,10 @@ class CrcAhead {
   // and the keys take the steps its read took; a job taken back to be asked
   // again (`in_turn` false) takes none.
   Job take(bool in_turn = true);
+  // The pending jobs of `path` whose read may have begun before now are
+  // taken again in their turn, on the calling thread: the file was changed
+  // or deleted meanwhile (an alert's answer). The others keep their results.
+  void redo(const char* path);
 
  private:
   void work(int worker);
@@ -67,6 +71,8 @@ class CrcAhead {
   // Steps of long work a worker's read passed so far: the calling thread
   // takes as many in the job's turn, where its own read would take them.
   std::atomic<int> steps_[kQueue] = {};
+  // The calling thread's own: a job whose result must be taken again.
+  bool redo_[kQueue] = {};
   std::atomic<long long> asked_ = 0;    // jobs queued so far
   std::atomic<long long> started_ = 0;  // jobs handed to a worker
   long long taken_ = 0;                 // results taken

@@ -99,9 +99,9 @@ class AheadVerifier {
     alert(job);
   }
 
-  // The alert finds the Archive standing just after the record concerned,
-  // and the records read ahead are checked again after it: the user may have
-  // deleted or changed files meanwhile.
+  // The alert finds the Archive standing just after the record concerned.
+  // The CRCs taken ahead stay: only a later record of the same file, which
+  // the answer may have deleted, is taken again.
   void alert(const CrcAhead::Job& job) {
     const long reader = reader_;
     if (reader < 0 || job.position < 0) return;
@@ -115,18 +115,15 @@ class AheadVerifier {
     }
     if (std::fseek(archive_, job.position, SEEK_SET) != 0) return;
     handle_alert(job.path, job.crc, kVerifyButton, archive_);
+    ahead_.redo(job.path);
     // The reader stands past the next record's line, which a rewrite of this
     // record's field never moves.
     std::fseek(archive_, reader, SEEK_SET);
-    int count = 0;
-    while (ahead_.pending()) again_[count++] = ahead_.take(false);
-    for (int i = 0; i < count; ++i) ahead_.ask(again_[i]);
   }
 
   std::FILE* archive_;
   long reader_;  // where the reader stands in the Archive
   CrcAhead ahead_;
-  CrcAhead::Job again_[CrcAhead::kQueue];
   bool stopped_ = false;
 };
 

@@ -52,6 +52,10 @@ class Backend {
   // device cannot be opened.
   virtual bool print(std::string_view bytes) = 0;
 
+  // A file was opened for reading, by its DOS path: a test host counts the
+  // reads of each file. Called from any thread.
+  virtual void opened_for_reading(const char* /*dos_path*/) {}
+
   // Ends the process (the real backend restores the terminal first; the test
   // backend throws platform::ProgramExit).
   [[noreturn]] virtual void exit_program(int code) = 0;

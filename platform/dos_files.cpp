@@ -102,6 +102,8 @@ int open_regular(const char* path, Access access, long long* length = nullptr) {
     return -1;
   }
   if (length != nullptr) *length = static_cast<long long>(st.st_size);
+  if (access == Access::kRead && platform::has_backend())
+    platform::backend().opened_for_reading(path);
   return fd;
 }
 

@@ -133,3 +133,23 @@ void TestBackend::chdir(std::string_view dos_path) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void TestBackend::opened_for_reading(const char* dos_path) {
+  std::lock_guard<std::mutex> lock(opens_mutex_);
+  ++opens_[dos_path];
+}
+
+int TestBackend::opens_of(const std::string& dos_path) const {
+  std::lock_guard<std::mutex> lock(opens_mutex_);
+  const auto found = opens_.find(dos_path);
+  return found == opens_.end() ? 0 : found->second;
+}
+
+std::map<std::string, int> TestBackend::opens() const {
+  std::lock_guard<std::mutex> lock(opens_mutex_);
+  return opens_;
+}
+
+}  // namespace platform

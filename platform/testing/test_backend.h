@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,9 @@ class TestBackend : public Backend {
   int work_steps = 0;  // presents between the blocks of long work
   int pauses_ms = 0;
   int suspends = 0;
+  // Opens for reading of each file, by its DOS path as the program gave it.
+  int opens_of(const std::string& dos_path) const;
+  std::map<std::string, int> opens() const;
 
   // --- files ---
   const std::string& root() const { return root_; }
@@ -74,11 +79,14 @@ class TestBackend : public Backend {
   void suspend() override { ++suspends; }
   void resume() override {}
   bool print(std::string_view bytes) override;
+  void opened_for_reading(const char* dos_path) override;
   [[noreturn]] void exit_program(int code) override { throw ProgramExit{code}; }
 
  private:
   std::string root_;
   std::string old_cwd_;
+  mutable std::mutex opens_mutex_;
+  std::map<std::string, int> opens_;
   std::deque<uint16_t> keys_;
   std::deque<uint16_t> answers_;
   std::deque<uint8_t> console_bytes_;

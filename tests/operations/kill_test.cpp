@@ -2,8 +2,8 @@
 // saves, each in a child process, many times over. Whatever moment the kill
 // takes, the files are what the design leaves: the Archive a prefix of whole
 // records, each CRC field old or new, kavor.cfg the old or the new 156
-// bytes; and the next start reads them. KAVOR_KILL_TRIES sets the tries per
-// operation (default 150).
+// bytes; and the next start reads them. Each test tries for a time, not a
+// count: as many tries as fit in KAVOR_KILL_SECONDS (default 8), at least 50.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,11 +36,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int tries() {
-  const char* text = std::getenv("KAVOR_KILL_TRIES");
-  const int n = text != nullptr ? std::atoi(text) : 0;
-  return n > 0 ? n : 150;
-}
+// Tries go on until the time is up, and at least to the minimum.
+class Tries {
+ public:
+  Tries() {
+    const char* text = std::getenv("KAVOR_KILL_SECONDS");
+    const int seconds = text != nullptr ? std::atoi(text) : 0;
+    end_ = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 8);
+  }
+  bool more() const { return done_ < kMinimum || Clock::now() < end_; }
+  void next() { ++done_; }
+  int done() const { return done_; }
+
+ private:
+  static constexpr int kMinimum = 50;
+  Clock::time_point end_;
+  int done_ = 0;
+};
 
 void fresh_program() {
   reset_program_state();
@@ -144,7 +156,9 @@ TEST_F(KillTest, AKilledWriteLeavesAPrefixOfWholeRecords) {
     if (full.find('\n', at) == std::string::npos) break;
   }
   int killed = 0, cut_short = 0;
-  for (int i = 0; i < tries(); ++i) {
+  Tries tries;
+  for (; tries.more(); tries.next()) {
+    const int i = tries.done();
     killed += kill_during(write_forever, moment(whole)) ? 1 : 0;
     const std::string left = host.read_file("CRC.CHK");
     ASSERT_TRUE(boundaries.count(left.size()) && full.compare(0, left.size(), left) == 0)
@@ -156,9 +170,9 @@ TEST_F(KillTest, AKilledWriteLeavesAPrefixOfWholeRecords) {
     fresh_program();
     set_text(settings.source_path, "/TREE/");
   }
-  EXPECT_GT(killed, tries() / 2);
+  EXPECT_GT(killed, tries.done() / 2);
   std::printf("Write: %d tries, %d killed, %d Archives cut short, each a prefix of whole records\n",
-              tries(), killed, cut_short);
+              tries.done(), killed, cut_short);
 }
 
 TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
@@ -183,7 +197,9 @@ TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
   ASSERT_NE(new_archive, old_archive);
 
   int killed = 0, mixed = 0;
-  for (int i = 0; i < tries(); ++i) {
+  Tries tries;
+  for (; tries.more(); tries.next()) {
+    const int i = tries.done();
     host.write_file("CRC.CHK", old_archive);
     make_tree('m');
     // The child goes on updating: the files turn back to their old bytes
@@ -219,11 +235,11 @@ TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
     ASSERT_EQ(read_back(&damaged).size(), records);
     ASSERT_FALSE(damaged);
   }
-  EXPECT_GT(killed, tries() / 2);
+  EXPECT_GT(killed, tries.done() / 2);
   std::printf(
       "CRC update: %d tries, %d killed, %d Archives part old and part new, each field old "
       "or new\n",
-      tries(), killed, mixed);
+      tries.done(), killed, mixed);
 }
 
 TEST_F(KillTest, AKilledSaveLeavesTheOldOrTheNewConfiguration) {
@@ -254,7 +270,9 @@ TEST_F(KillTest, AKilledSaveLeavesTheOldOrTheNewConfiguration) {
   };
   const Clock::duration whole = time_of(save_once);
   int killed = 0, outcomes[2] = {0, 0};
-  for (int i = 0; i < tries(); ++i) {
+  Tries tries;
+  for (; tries.more(); tries.next()) {
+    const int i = tries.done();
     use_settings("/OLD/", 3);
     ASSERT_EQ(save_configuration(), 1);  // also over what a killed save left beside it
     killed += kill_during(save_forever, moment(whole) * 3) ? 1 : 0;
@@ -266,10 +284,10 @@ TEST_F(KillTest, AKilledSaveLeavesTheOldOrTheNewConfiguration) {
     set_default_settings();
     ASSERT_EQ(load_configuration(), ConfigLoad::kLoaded) << "try " << i;
   }
-  EXPECT_GT(killed, tries() / 2);
+  EXPECT_GT(killed, tries.done() / 2);
   std::printf(
       "Configuration save: %d tries, %d killed, kavor.cfg whole every time (%d old, %d new)\n",
-      tries(), killed, outcomes[0], outcomes[1]);
+      tries.done(), killed, outcomes[0], outcomes[1]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "crc/archive.h"
@@ -364,6 +365,30 @@ TEST_F(Verify, AFileDeletedInAnAlertIsNotFoundFurtherOn) {
   archive("/A.COM 1     \n/B.COM 7908  \n/A.COM 16706 \n");
   host.type_text("xkxx");
   EXPECT_EQ(run(), " >>>>>>>  : \\A.COM|File deleted.|  ! OK !  : \\B.COM|Not found : \\A.COM");
+}
+
+// The CRCs taken ahead outlive the alerts: a Verify of many changed files,
+// each answered U, reads each file once, and the next Verify finds them all.
+TEST_F(Verify, AlertsAnsweredUReadEachFileOnce) {
+  constexpr int kFiles = 300;
+  std::string records, keys;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "/D" + std::to_string(i % 3) + "/F" + std::to_string(i) + ".EXE";
+    host.write_file(name, std::string(static_cast<size_t>(4096 + i), static_cast<char>(i)));
+    records += name + " 1     \n";
+    keys += "xu";  // the poll's key, then U
+  }
+  archive(records);
+  operations_state::crc_workers = 4;
+  host.type_text(keys);
+  run();
+  const std::map<std::string, int> opens = host.opens();
+  EXPECT_EQ(opens.size(), static_cast<size_t>(kFiles));
+  for (const auto& [path, count] : opens) EXPECT_EQ(count, 1) << path;
+  host.type_text(std::string(kFiles, 'x'));
+  const std::string again = run();
+  EXPECT_EQ(again.find(">>>>>>>"), std::string::npos);
+  EXPECT_EQ(again.find("Damaged"), std::string::npos);
 }
 
 }  // namespace
