@@ -2,7 +2,8 @@
 // rules alone: a pattern is a head of letters and "?" that ends at its
 // first "*" or blank (or after three characters); a letter of the head must
 // equal the extension's character at its place, a "?" takes any character
-// or none, and a blank after the head wants the extension to end there.
+// or none, and a blank after the head wants the extension to end there; the
+// entry "." takes the names without an extension and no other.
 //
 // Input: a byte giving how many table entries follow (0 to 24), three bytes
 // per entry, then the file name.
@@ -33,15 +34,26 @@ bool model_pattern(const std::string& extension, const char* pattern) {
   return extension.size() <= head_length;  // the blank: the extension ends here
 }
 
+// The entry of a dot and two blanks (or NULs) stands for "no extension".
+bool model_no_extension_entry(const char* entry) {
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  return entry[0] == '.' && blank(entry[1]) && blank(entry[2]);
+}
+
+// A name without a dot after its first character is taken by that entry
+// alone; a name with one by the other entries, against the text after any
+// of its dots.
 bool model_extension(const std::string& name, const char (*table)[4]) {
-  for (size_t dot = 1; dot < name.size(); ++dot) {
-    if (name[dot] != '.') continue;
-    const std::string extension = name.substr(dot + 1);
-    for (int i = 0; i < kExtensionCount; ++i) {
-      const char first = table[i][0];
-      if (first == ' ' || first == '\0') break;
-      if (model_pattern(extension, table[i])) return true;
+  const bool has_extension = name.find('.', 1) != std::string::npos;
+  for (int i = 0; i < kExtensionCount; ++i) {
+    const char first = table[i][0];
+    if (first == ' ' || first == '\0') break;
+    if (model_no_extension_entry(table[i])) {
+      if (!has_extension) return true;
+      continue;
     }
+    for (size_t dot = 1; dot < name.size(); ++dot)
+      if (name[dot] == '.' && model_pattern(name.substr(dot + 1), table[i])) return true;
   }
   return false;
 }

@@ -196,14 +196,36 @@ bool pattern_matches(const char* extension, const char* pattern) {
   return true;
 }
 
+namespace {
+
+bool table_end(const char* pattern) {
+  return pattern[0] == ' ' || pattern[0] == '\0';
+}
+
+bool blank_or_end(char c) {
+  return c == ' ' || c == '\0';
+}
+
+// The entry "." (a dot and two blanks) stands for the names that have no
+// extension, as "*." does in a DOS listing: a Linux program has none.
+bool no_extension_entry(const char* pattern) {
+  return pattern[0] == '.' && blank_or_end(pattern[1]) && blank_or_end(pattern[2]);
+}
+
+}  // namespace
+
 bool extension_matches(const char* name) {
+  bool has_dot = false;
   for (int dot = static_cast<int>(std::strlen(name)) - 1; dot >= 1; --dot) {
     if (name[dot] != '.') continue;
-    for (int i = 0; i < kExtensionCount; ++i) {
+    has_dot = true;
+    for (int i = 0; i < kExtensionCount && !table_end(settings.extensions[i]); ++i) {
       const char* pattern = settings.extensions[i];
-      if (pattern[0] == ' ' || pattern[0] == '\0') break;  // the end of the table
-      if (pattern_matches(name + dot + 1, pattern)) return true;
+      if (!no_extension_entry(pattern) && pattern_matches(name + dot + 1, pattern)) return true;
     }
   }
+  if (has_dot) return false;
+  for (int i = 0; i < kExtensionCount && !table_end(settings.extensions[i]); ++i)
+    if (no_extension_entry(settings.extensions[i])) return true;
   return false;
 }

@@ -24,7 +24,8 @@ using WalkLines = std::function<void(const std::string& line)>;
 void walk_tree(char* path, const FileAction& action, const WalkLines& say);
 
 // The name's extension (after a dot past its first character) matches the
-// extension table.
+// extension table; a name without one is taken only by the entry "." (a dot
+// and two blanks), which takes no name that has one.
 bool extension_matches(const char* name);
 // One extension against one 3-character pattern ("?", "*", blanks).
 bool pattern_matches(const char* extension, const char* pattern);

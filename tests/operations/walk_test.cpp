@@ -102,6 +102,64 @@ TEST(ExtensionMatchesTest, BlankEntryEndsTheTable) {
   EXPECT_FALSE(extension_matches("A.BAT"));
 }
 
+// The entry "." takes the names without an extension (no dot after the
+// first character) and none that has one; the other entries keep taking
+// names by their extension alone.
+TEST(ExtensionMatchesTest, TheNoExtensionEntry) {
+  struct Case {
+    std::vector<const char*> table;
+    const char* name;
+    bool match;
+  };
+  const std::vector<const char*> with_dot = {"EXE", ".  ", "BAT"};
+  const Case cases[] = {
+      {with_dot, "hello", true},
+      {with_dot, "README", true},
+      {with_dot, ".profile", true},  // a leading dot is no extension dot
+      {with_dot, "X.EXE", true},
+      {with_dot, "x.bat", true},
+      {with_dot, "lib.so", false},
+      {with_dot, "a.", false},  // a dot and nothing after it is still a dot
+      {with_dot, "A..", false},
+      {with_dot, "tar.gz.old", false},
+      {with_dot, "OLD.EXE.BAK", true},  // by "EXE", never by "."
+      {with_dot, ".a.txt", false},
+      {{".  "}, "hello", true},
+      {{".  "}, "X.EXE", false},
+      {{". \0"}, "hello", true},  // a short entry is filled with blanks
+      {{"*  ", ".  "}, "hello", true},
+      {{"*  "}, "hello", false},
+      {{".? "}, "hello", false},  // a pattern that begins with a dot is no such entry
+      {{".E "}, "hello", false},
+      {{"EXE", "   ", ".  "}, "hello", false},                // behind a blank entry: not consulted
+      {{"EXE", "COM", "BAT", "SYS", "BAS"}, "hello", false},  // the default table
+  };
+  for (const Case& c : cases) {
+    set_default_settings();
+    for (int i = 0; i < kExtensionCount; ++i)
+      std::memcpy(settings.extensions[i], i < static_cast<int>(c.table.size()) ? c.table[i] : "   ",
+                  4);
+    EXPECT_EQ(extension_matches(c.name), c.match) << c.name << " with " << c.table[0];
+  }
+}
+
+// Every walker takes its files here: with "." in the table the walk hands on
+// the extensionless files, hidden ones too, and still only descends into
+// directories whatever their names.
+TEST_F(WalkTest, TheNoExtensionEntryTakesExtensionlessFiles) {
+  std::strcpy(settings.extensions[5], ".  ");
+  host.write_file("usr/bin/cc", "c");
+  host.write_file("usr/bin/.hidden", "h");
+  host.write_file("usr/bin/tool.sh", "s");
+  host.write_file("usr/bin/START.BAT", "b");
+  host.write_file("usr/bin/lib/x.so", "x");
+  walk("/usr/bin");
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited,
+            (std::vector<std::string>{"/usr/bin/.hidden", "/usr/bin/START.BAT", "/usr/bin/cc"}));
+  EXPECT_TRUE(window_shows("> Working on \\usr\\bin\\lib\\*.*"));
+}
+
 TEST_F(WalkTest, FilesFirstThenSubdirectoriesDepthFirst) {
   host.write_file("A.EXE", "a");
   host.write_file("Z.BAT", "z");
