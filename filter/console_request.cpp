@@ -38,8 +38,8 @@ void filter_console_request(char* const* words, int count) {
     dos::close_program_file(&interpreter.file);
     return;
   }
-  // The line as it would run: the comparison form when a second record made
-  // one, else the name as typed.
+  // The line as it would run: the comparison form when a record made one,
+  // else the name as typed.
   const std::string shown = program.normalised ? program.comparison : filename;
   if (!fits_command_line(shown, arguments, argument_count)) {
     dos::console_print(kCommandTooLong);

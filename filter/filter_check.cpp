@@ -18,6 +18,13 @@ bool same_ignoring_case(const char* a, const char* b) {
   return *b == '\0';
 }
 
+// The record Write makes first when the command interpreter is there: its
+// path exactly, behind the Source Path's drive when it has one.
+bool is_interpreter_record(const char* path) {
+  if (path[0] != '\0' && path[1] == ':') path += 2;
+  return std::strcmp(path, kInterpreterPath) == 0;
+}
+
 struct Lookup {
   const char* name;
   CheckedProgram* checked;
@@ -29,9 +36,10 @@ struct Lookup {
 bool names_the_program(const ArchiveRecord& record, int number, void* context) {
   Lookup& lookup = *static_cast<Lookup*>(context);
   CheckedProgram* checked = lookup.checked;
-  // The first record, normally the interpreter's, is compared with the name
-  // as passed in; the second gives the form of the rest.
-  if (number == 2) {
+  // The interpreter's record is compared with the name as passed in. Any
+  // other record gives the form of the name: the first when it is not the
+  // interpreter's (on Linux there is rarely one), and the second for the rest.
+  if (number == 2 || (number == 1 && !is_interpreter_record(record.path))) {
     normalise_program_name(record.path, lookup.name, checked->comparison);
     checked->normalised = true;
   }

@@ -33,14 +33,15 @@ struct CheckedProgram {
   // Closed after a refusal, and when the command interpreter passed by being
   // absent.
   dos::ProgramFile file;
-  bool normalised = false;  // a second record made a comparison form
+  bool normalised = false;  // a record made a comparison form
   char comparison[kComparisonLength + 1] = "";
 };
 
 // True (pass) when the file at `name` ("/" separators) is in the Archive with
 // its CRC unchanged, or when `name` is exactly "/COMMAND.COM" and no file is
 // there. The typed name is resolved once; a record matches when its path
-// equals the name (the first record) or the comparison form (from the second
-// on), letters compared without regard to case, and it names that very file.
+// equals the comparison form made from the records (the interpreter's record
+// as the first: the name as passed in), letters compared without regard to
+// case, and it names that very file.
 // The Archive is closed on every way out.
 bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked);

@@ -118,19 +118,59 @@ TEST_F(ConsoleFilter, AbsentInterpreterPassesAndTheProgramDecides) {
   EXPECT_EQ(runs(), "x [A]\n");
 }
 
-TEST_F(ConsoleFilter, TheFirstRecordIsComparedWithTheNameAsPassedIn) {
-  // Write found no interpreter: the program's record comes first.
-  program("UTIL/X.EXE", "x");
-  program("DOS/Y.EXE", "y");
-  archive("CRC.CHK", 5, {{"/UTIL/X.EXE"}, {"/DOS/Y.EXE"}});
-  host.chdir("UTIL");
-  settings.archive_name[0] = '/';  // "/CRC.CHK"
-  std::memcpy(settings.archive_name + 1, "CRC.CHK", 7);
-  EXPECT_FALSE(check("X.EXE"));
-  EXPECT_EQ(host.console, "\nX.EXE not found in archive.");
-  host.console.clear();
-  EXPECT_TRUE(check("/util/x.exe"));  // the record's form, letters in any case
-  EXPECT_EQ(host.console, "");
+// On Linux Write rarely finds an interpreter, and a program's record comes
+// first: it is found by a relative or lower-case name as every later one is.
+TEST(ConsoleFilterTable, TheFirstRecordsProgramIsFoundLikeEveryOther) {
+  struct Case {
+    const char* directory;
+    const char* typed;
+  } cases[] = {{"UTIL", "X.EXE"},
+               {"UTIL", "x.exe"},
+               {"UTIL", "/util/x.exe"},
+               {"UTIL", "C:/UTIL/X.EXE"},
+               {"", "util/X.exe"}};
+  for (const Case& c : cases) {
+    const char* typed = c.typed;
+    SCOPED_TRACE(typed);
+    Filter t;
+    t.program("UTIL/X.EXE", "x");
+    t.program("DOS/Y.EXE", "y");
+    t.archive("CRC.CHK", 5, {{"/UTIL/X.EXE"}, {"/DOS/Y.EXE"}});
+    if (*c.directory != '\0') t.host.chdir(c.directory);
+    std::memcpy(settings.archive_name, "/CRC.CHK", 8);
+    EXPECT_TRUE(t.check(typed));
+    EXPECT_EQ(t.host.console, "");
+    t.request({typed, "A"});
+    EXPECT_EQ(t.host.console, "\n/COMMAND.COM not found on disk.");
+    EXPECT_EQ(t.runs(), "x [A]\n");
+  }
+}
+
+// The interpreter's record, first, is still compared with the name exactly as
+// passed in: only the records after it give the form of a typed name.
+TEST(ConsoleFilterTable, TheInterpretersRecordIsComparedAsPassedIn) {
+  struct Case {
+    const char* first;
+    const char* typed;
+    bool passed;
+  } cases[] = {
+      {"/COMMAND.COM", "/COMMAND.COM", true},
+      {"/COMMAND.COM", "/command.com", true},  // letters in any case
+      {"/COMMAND.COM", "COMMAND.COM", false},  // relative: never the first record
+      {"C:/COMMAND.COM", "C:/COMMAND.COM", true},
+      {"C:/COMMAND.COM", "COMMAND.COM", false},
+      {"C:/COMMAND.COM", "/COMMAND.COM", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.typed);
+    Filter t;
+    t.program("COMMAND.COM", "shell");
+    t.program("X.EXE", "x");
+    t.archive("CRC.CHK", 5, {{c.first, -1, "/COMMAND.COM"}, {"/X.EXE"}});
+    EXPECT_EQ(t.check(c.typed), c.passed);
+    EXPECT_EQ(t.host.console,
+              c.passed ? "" : std::string("\n") + c.typed + " not found in archive.");
+  }
 }
 
 TEST_F(ConsoleFilter, ALowerCaseNameMatchesItsUpperCaseRecord) {
