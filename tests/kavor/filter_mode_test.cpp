@@ -61,6 +61,23 @@ TEST_F(FilterMode, AChangedProgramIsRefusedWithExitCode0) {
   EXPECT_EQ(world.runs(), "");
 }
 
+// No command interpreter on disk: the Archive's first record is a program's,
+// an extensionless one as on Linux, and it is found by a relative name in any
+// case like every later one.
+TEST_F(FilterMode, TheFirstRecordsProgramIsFoundByARelativeName) {
+  ::unlink(host.host("COMMAND.COM").c_str());
+  world.program("BIN/hello", "hello");
+  world.archive("CRC.CHK", 5, {{"/BIN/hello"}, {"/X.EXE"}});
+  for (const char* typed : {"bin/hello", "BIN\\HELLO", "x.exe"}) {
+    SCOPED_TRACE(typed);
+    host.console.clear();
+    ::unlink(host.host("RUNS").c_str());
+    EXPECT_EQ(run({"/f", typed, "A"}), 0);
+    EXPECT_EQ(host.console, std::string(kVerified) + "\n/COMMAND.COM not found on disk.");
+    EXPECT_EQ(world.runs(), std::string(typed[0] == 'x' ? "x" : "hello") + " [A]\n");
+  }
+}
+
 TEST_F(FilterMode, TheArchiveNameComesFromTheConfiguration) {
   std::string cfg = "/";
   cfg.resize(40, ' ');

@@ -98,6 +98,26 @@ TEST(KvfCommandLine, AChangedProgramIsRefusedWithExitCode0AndTheAlertAnswered) {
   }
 }
 
+// Without a command interpreter Write makes a program's record first: KVF
+// finds it by a relative or lower-case name as it finds every later one.
+TEST(KvfCommandLine, TheFirstRecordsProgramIsFoundByARelativeOrLowerCaseName) {
+  struct Case {
+    const char* directory;
+    const char* typed;
+  } cases[] = {{"UTIL", "y.exe"}, {"UTIL", "Y.EXE"}, {"", "util\\y.exe"}, {"", "\\util\\Y.exe"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Kvf kvf;
+    ::unlink(kvf.host.host("COMMAND.COM").c_str());
+    const std::string archive = *c.directory == '\0' ? "CRC.CHK" : "UTIL/CRC.CHK";
+    kvf.archive(archive, 5, {{"/UTIL/Y.EXE"}, {"/X.EXE"}});
+    if (*c.directory != '\0') kvf.host.chdir(c.directory);
+    EXPECT_EQ(kvf.run({"/f", c.typed, "A"}), 0);
+    EXPECT_EQ(kvf.host.console, "\n/COMMAND.COM not found on disk.");
+    EXPECT_EQ(kvf.runs(), "y [A]\n");
+  }
+}
+
 std::string config(const std::string& source, const std::string& archive, int speed) {
   std::string bytes = source;
   bytes.resize(40, ' ');
