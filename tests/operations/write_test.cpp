@@ -77,6 +77,33 @@ TEST_F(WriteTest, CommandInterpreterFirstThenTheWalk) {
   EXPECT_EQ(std::string(settings.source_path), "/" + std::string(39, ' '));
 }
 
+// Guarding a Linux directory: "." in the table takes its extensionless
+// programs, and without an interpreter a program's record comes first.
+TEST_F(WriteTest, ATreeOfExtensionlessPrograms) {
+  host.write_file("usr/local/bin/cc", "compiler");
+  host.write_file("usr/local/bin/start.sh", "script");
+  host.write_file("usr/local/bin/README.TXT", "text");
+  host.write_file("usr/local/bin/RUN.BAT", "batch");
+  host.write_file("usr/local/bin/tools/ld", "linker");
+  std::strcpy(settings.extensions[5], ".  ");
+  set_source("/usr/local/bin");
+  write_archive();
+  const std::string archive = host.read_file("CRC.CHK");
+  ASSERT_FALSE(archive.empty());
+  EXPECT_EQ(archive[0], '\x05');
+  std::vector<std::string> records;
+  for (size_t at = 1, end; at < archive.size(); at = end + 1) {
+    end = archive.find('\n', at);
+    records.push_back(archive.substr(at, end + 1 - at));
+  }
+  // Files first in directory order, then the subdirectory.
+  EXPECT_EQ(records.back(), record("/usr/local/bin/tools/ld", "linker"));
+  std::sort(records.begin(), records.end());
+  EXPECT_EQ(records, (std::vector<std::string>{record("/usr/local/bin/RUN.BAT", "batch"),
+                                               record("/usr/local/bin/cc", "compiler"),
+                                               record("/usr/local/bin/tools/ld", "linker")}));
+}
+
 TEST_F(WriteTest, SpeedByteAndCrcsFollowTheCurrentSpeed) {
   host.write_file("A.EXE", "123456789");
   settings.crc_speed = 3;

@@ -73,6 +73,7 @@ TEST_F(ConfigSave, TheNextStartLoadsWhatWasSaved) {
   std::memcpy(settings.archive_name, "D:/SAFE.CHK", 11);
   settings.crc_speed = 9;
   std::strcpy(settings.extensions[5], "OV?");
+  std::strcpy(settings.extensions[6], ".  ");  // the names without an extension
   ASSERT_EQ(save_configuration(), 1);
   const Settings saved = settings;
 
