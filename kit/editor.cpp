@@ -140,9 +140,6 @@ int sed_GetFieldNo(Sed* sed) {
 int sed_GetFieldCount(Sed* sed) {
   return sed->menu->field_count;
 }
-int sed_GetCharPos(Sed* sed) {
-  return sed->pos;
-}
 
 void sed_GotoField(Sed* sed, int field) {
   move_to(sed, field, 0);

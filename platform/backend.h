@@ -41,7 +41,6 @@ class Backend {
   // Console text of the phases without a screen (start-up, "/f", KVF).
   virtual void console_write(std::string_view text) = 0;
 
-  virtual long clock_seconds() = 0;
   virtual void sleep_ms(int ms) = 0;
 
   // Gives the terminal back before a program runs, and takes it again after.

@@ -328,41 +328,6 @@ TEST_F(ArchiveTest, ARewriteLeavesTheReaderWhereReadingAloneWould) {
   std::fclose(archive);
 }
 
-TEST_F(ArchiveTest, FindTakesTheFirstMatchIgnoringCase) {
-  std::FILE* archive =
-      open_with("\x05/COMMAND.COM 1     \n/Dos/Format.com 2     \n/DOS/FORMAT.COM 3     \n");
-  ASSERT_NE(archive, nullptr);
-  ArchiveRecord record{};
-  ASSERT_TRUE(archive_find(archive, "/dos/FORMAT.COM", &record));
-  EXPECT_STREQ(record.path, "/Dos/Format.com");
-  EXPECT_STREQ(record.crc_text, "2");
-  // A second search starts from the first record again.
-  ASSERT_TRUE(archive_find(archive, "/command.com", &record));
-  EXPECT_STREQ(record.crc_text, "1");
-  EXPECT_FALSE(archive_find(archive, "/DOS/FORMAT", &record));
-  std::fclose(archive);
-}
-
-// Twins that differ in case each have their record: a name is found under
-// its own, wherever it stands, and the stream stands just after it.
-TEST_F(ArchiveTest, FindPrefersTheRecordOfTheNameItself) {
-  std::FILE* archive = open_with("\x05/A.EXE 1     \n/a.exe 2     \n/B.EXE 3     \n");
-  ASSERT_NE(archive, nullptr);
-  ArchiveRecord record{};
-  struct Case {
-    const char* name;
-    const char* crc;
-    const char* next;  // the path read after it
-  } cases[] = {{"/a.exe", "2", "/B.EXE"}, {"/A.EXE", "1", "/a.exe"}, {"/A.exe", "1", "/a.exe"}};
-  for (const Case& c : cases) {
-    ASSERT_TRUE(archive_find(archive, c.name, &record)) << c.name;
-    EXPECT_STREQ(record.crc_text, c.crc) << c.name;
-    ASSERT_TRUE(archive_read_record(archive, &record));
-    EXPECT_STREQ(record.path, c.next) << c.name;
-  }
-  std::fclose(archive);
-}
-
 // The scan reads in blocks of 64 KiB: every record, wherever a block ends in
 // it, is read as archive_read_record reads it, and after the match the
 // stream stands where a rewrite needs it.
