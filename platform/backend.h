@@ -69,7 +69,8 @@ struct ProgramExit {
 // resets the platform's state.
 void install(Backend* backend);
 // The platform's own state back to its start: the video adapter in the
-// installed backend's start-up mode, the keyboard's flags and queue.
+// installed backend's start-up mode, the keyboard's flags and queue, the
+// search directories' handles closed.
 void reset_state();
 // Takes `backend` out again if it is the one installed (a host that ends).
 void uninstall(Backend* backend);

@@ -35,6 +35,8 @@ bool insert_on();
 void set_insert(bool on);  // tests
 // Drops every key already waiting.
 void key_flush();
+// The keyboard's flags and queue back to their start (platform::reset_state).
+void reset_keyboard();
 
 }  // namespace bios
 

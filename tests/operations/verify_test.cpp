@@ -18,6 +18,7 @@
 #include "shell/message.h"
 #include "shell/shell_state.h"
 #include "tests/operations/verify_test_helpers.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -316,16 +317,18 @@ TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
         filled += line + "\n";
       }
       archive(filled);
-      operations_state::crc_workers = workers[w];
-      crc_state::reading.block = c.block > 0 ? c.block : crc_state::kDefaultReading.block;
       host.printed.clear();
       host.work_steps = 0;
       host.type_text(keys);
       for (const char key : answers)
         host.answer(key == 'k' ? 0x256B : key == 'u' ? 0x1675 : 0x2E63);
       if (c.esc_at_step >= 0) host.type_after_work_steps(c.esc_at_step, keys::kEsc);
-      run();
-      crc_state::reading.block = crc_state::kDefaultReading.block;
+      {
+        ScopedValue threads(operations_state::crc_workers, workers[w]);
+        ScopedValue block(crc_state::reading.block,
+                          c.block > 0 ? c.block : crc_state::kDefaultReading.block);
+        run();
+      }
       int files_left = 0;
       for (int i = 0; i < 400; ++i)
         files_left +=
