@@ -11,6 +11,7 @@
 #include "crc/crc_state.h"
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
+#include "operations/verify_button.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "settings/settings.h"
@@ -36,15 +37,15 @@ class Verify : public testing::Test {
  protected:
   void SetUp() override { main_Draw(); }
 
-  // As the main loop runs the Verify button.
+  // The Verify button as the main loop runs it; the window without the end
+  // line that closes every run.
   std::string run() {
-    panel_Button(3, kPressed);
-    hint_Show(" Push ESC to abort. ");
-    verify_archive();
-    const std::string shown = msg_window();
-    msg_End();
-    hint_Default();
-    panel_Button(3, kReleased);
+    verify_button();
+    std::string shown = msg_window();
+    const size_t last = shown.rfind('|');
+    const std::string end = shown.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_TRUE(end == "               * End *" || end == "             * Aborted *") << shown;
+    shown.erase(last == std::string::npos ? 0 : last);
     return shown;
   }
 
