@@ -3,8 +3,8 @@
 # with the Source Path pointing at the tree; the change it suggests after
 # Write is one that Verify finds.
 source "$E2E_LIB"
-demo=$(mktemp -d /tmp/kavor-demo-test.XXXXXX)
-trap 'e2e_stop; rm -rf "$demo"' EXIT
+e2e_workdir /tmp/kavor-demo-test.XXXXXX
+demo=$work
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # The change as the demo prints it: "... then change a file (COMMAND), ...".
 change=$(KAVOR_DEMO_NO_START=1 "$root/tools/demo" "$demo" | sed -n 's/.*change a file (\(.*\)),$/\1/p')
