@@ -66,7 +66,7 @@ void button_draw(const HelpPage& page, bool pressed) {
       lower_Button(page.index, pressed);
       break;
     case HelpButton::kKill:  // the flash ends with the button in its normal look
-      if (pressed) kill_Flash();
+      if (pressed) animate_kill_button();
       break;
     case HelpButton::kNone:
       break;
