@@ -8,7 +8,6 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "settings/settings.h"
-#include "text/ascii.h"
 
 namespace {
 
@@ -301,24 +300,4 @@ bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
   // the reader goes on with the next record.
   ok = std::fseek(archive, 1, SEEK_CUR) == 0 && ok;
   return ok && std::ferror(archive) == 0;
-}
-
-bool archive_find(std::FILE* archive, const char* name, ArchiveRecord* record) {
-  if (std::fseek(archive, 1, SEEK_SET) != 0) return false;
-  // The first match by case is remembered by its place, and taken only when
-  // no record names the file exactly: of the twins A.EXE and a.exe, each is
-  // found under its own record.
-  long first_match = -1;
-  while (archive_read_record(archive, record)) {
-    if (std::strcmp(record->path, name) == 0) return true;
-    if (first_match < 0 && equal_ignoring_case(record->path, name))
-      first_match = std::ftell(archive);
-  }
-  if (first_match < 0) return false;
-  // The record before that place is read again, so the stream stands just
-  // after its CRC token as after any read.
-  if (std::fseek(archive, 1, SEEK_SET) != 0) return false;
-  while (archive_read_record(archive, record))
-    if (std::ftell(archive) == first_match) return true;
-  return false;
 }

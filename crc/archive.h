@@ -77,9 +77,3 @@ uint16_t parse_crc_text(const char* text);
 // damaged Archive): nothing is written then, and the next read goes on
 // exactly where it would have without the call.
 bool archive_rewrite_crc(std::FILE* archive, uint16_t crc);
-
-// From the first record: the record whose path is `name` exactly, else the
-// first whose path equals it without regard to case (a host name is never
-// taken for its twin when the twin has a record of its own). The stream then
-// stands just after that record's CRC token.
-bool archive_find(std::FILE* archive, const char* name, ArchiveRecord* record);

@@ -8,6 +8,7 @@ BlockHook between_blocks = nullptr;
 void reset() {
   reading = kDefaultReading;
   between_blocks = nullptr;
+  reset_chunked_reads();
 }
 
 }  // namespace crc_state

@@ -33,6 +33,9 @@ extern Reading reading;
 using BlockHook = void (*)();
 extern BlockHook between_blocks;
 
+// Every value above back to its start-up value, and the chunked reads'
+// shared record with them (reset_chunked_reads, kept by file_crc.cpp).
 void reset();
+void reset_chunked_reads();
 
 }  // namespace crc_state

@@ -267,3 +267,11 @@ bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
   if (!ok) *crc = kCrcFailure;
   return ok;
 }
+
+void crc_state::reset_chunked_reads() {
+  const std::lock_guard<std::mutex> lock(chunked_busy);
+  chunked.hook = false;
+  chunked.on_block = nullptr;
+  chunked.next_chunk = 0;
+  chunked.failed = false;
+}

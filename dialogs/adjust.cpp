@@ -30,14 +30,6 @@ constexpr int kPanelBottom = 18;
 constexpr int kPanelLeft = 3;
 constexpr int kPanelRight = 32;
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-
-void text_at(int row, int col, const char* text, uint8_t attribute) {
-  cursor_MoveTo(row, col);
-  screen_PutText(text, attribute);
-}
-
 void sides(int row) {
   put_frame(kGaugeLeft, row, 1, kDarkShade);
   put_frame(kRight, row, 1, kDarkShade);
@@ -49,7 +41,7 @@ void edge_row(int row) {
   for (int i = 0; i < kWidth; ++i) line[i] = static_cast<char>(band_char(kGaugeLeft + i));
   line[0] = line[kWidth - 1] = static_cast<char>(kDarkShade);
   line[kWidth] = '\0';
-  text_at(row, kGaugeLeft, line, attr(ATTR_FRAME));
+  screen_PutTextAt(row, kGaugeLeft, line, attr(ATTR_FRAME));
 }
 
 // Nine cap halves of seven blocks each, single blanks between them, from
@@ -62,7 +54,7 @@ void caps_row(int row, uint8_t half) {
     for (int i = 0; i < kCapWidth; ++i) line[n++] = static_cast<char>(half);
   }
   line[n] = '\0';
-  text_at(row, kGaugeLeft + 2, line, attr(ATTR_SHADOW));
+  screen_PutTextAt(row, kGaugeLeft + 2, line, attr(ATTR_SHADOW));
 }
 
 // The blanks of columns 4 and 76 come only with this row: the rows below it
@@ -117,7 +109,7 @@ int read_choice() {
       dos::getch_noecho();
       continue;
     }
-    if ((ch >= '1' && ch <= '9') || ch == kEnter || ch == kEsc) return ch;
+    if ((ch >= '1' && ch <= '9') || ch == keys::kEnterChar || ch == keys::kEscChar) return ch;
   }
 }
 

@@ -9,16 +9,17 @@
 #include "shell/buttons.h"
 #include "shell/glyphs.h"
 #include "shell/message.h"
+#include "shell/message_window.h"
 #include "shell/pause.h"
 #include "shell/screen.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr int kTop = 9;
-constexpr int kBottom = 17;
-constexpr int kLeft = 36;
-constexpr int kRight = 75;
+using message_window::kBottom;
+using message_window::kLeft;
+using message_window::kRight;
+using message_window::kTop;
 constexpr int kBoxTop = 8;
 constexpr int kBoxBottom = 18;
 constexpr int kCurtainSteps = 20;
@@ -65,7 +66,7 @@ void button_draw(const HelpPage& page, bool pressed) {
       lower_Button(page.index, pressed);
       break;
     case HelpButton::kKill:  // the flash ends with the button in its normal look
-      if (pressed) kill_Flash();
+      if (pressed) animate_kill_button();
       break;
     case HelpButton::kNone:
       break;
@@ -114,20 +115,20 @@ void help_print(const char* text) {
 // when the program waits or pauses.
 void curtain_close(uint8_t attribute) {
   for (int k = 1; k <= kCurtainSteps; ++k) {
-    column_blank(34 + k, 0);
-    bar_draw(35 + k, glyph::kTopLeft, glyph::kBottomLeft, attribute);
-    column_blank(77 - k, 0);
-    bar_draw(76 - k, glyph::kTopRight, glyph::kBottomRight, attribute);
+    column_blank(kLeft - 2 + k, 0);
+    bar_draw(kLeft - 1 + k, glyph::kTopLeft, glyph::kBottomLeft, attribute);
+    column_blank(kRight + 2 - k, 0);
+    bar_draw(kRight + 1 - k, glyph::kTopRight, glyph::kBottomRight, attribute);
     pause_Short();
   }
 }
 
 void curtain_open(uint8_t attribute) {
   for (int k = kCurtainSteps; k >= 0; --k) {
-    column_blank(36 + k, attribute);
-    bar_with_lines(35 + k, 36 + k, glyph::kTopLeft, glyph::kBottomLeft, attribute);
-    column_blank(75 - k, attribute);
-    bar_with_lines(76 - k, 75 - k, glyph::kTopRight, glyph::kBottomRight, attribute);
+    column_blank(kLeft + k, attribute);
+    bar_with_lines(kLeft - 1 + k, kLeft + k, glyph::kTopLeft, glyph::kBottomLeft, attribute);
+    column_blank(kRight - k, attribute);
+    bar_with_lines(kRight + 1 - k, kRight - k, glyph::kTopRight, glyph::kBottomRight, attribute);
     if (k > 0) pause_Short();
   }
 }

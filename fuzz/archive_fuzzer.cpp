@@ -14,8 +14,7 @@
 //
 // The block scan hands its match the same records, and stops at the one
 // taken with the stream just after its CRC text, so that reading and a
-// rewrite go on from there as after a read. A lookup takes the record of the
-// name itself, else the first that matches it with letters in either case.
+// rewrite go on from there as after a read.
 //
 // Input: two bytes saying after which records (number modulo 16) to
 // rewrite, 32 bytes of new CRCs (two per record number), then the Archive.
@@ -28,7 +27,6 @@
 #include "fuzz_host.h"
 #include "fuzz_input.h"
 #include "settings/settings.h"
-#include "text/ascii.h"
 
 namespace {
 
@@ -253,25 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!scanned.records.empty()) {
     const int wanted = 1 + (plan >> 3) % static_cast<int>(scanned.records.size());
     check_scan(after, scanned, wanted, new_crc[0], (plan & 4) != 0);
-  }
-
-  // The lookup of a name: the first record of the name itself, else the
-  // first whose path matches it with letters in either case; the stream
-  // then stands just after its CRC text.
-  const Model now = model_read(fuzz_read_file(path));
-  if (!model.records.empty()) {
-    std::string name = model.records[static_cast<size_t>(plan) % model.records.size()].path;
-    for (char& c : name) c = c == ascii_upper(c) ? ascii_lower(c) : ascii_upper(c);
-    size_t first = 0;
-    while (first < now.records.size() && now.records[first].path != name) ++first;
-    if (first == now.records.size()) first = 0;
-    while (!equal_ignoring_case(now.records[first].path, name)) ++first;
-    archive = archive_open_quiet("rb+");
-    fuzz_check(archive_find(archive, name.c_str(), &record), "the lookup missed a record");
-    check_record(record, now.records[first], "lookup");
-    fuzz_check(std::ftell(archive) == static_cast<long>(now.records[first].crc_end),
-               "the lookup does not stand just after the CRC text");
-    std::fclose(archive);
   }
   return 0;
 }

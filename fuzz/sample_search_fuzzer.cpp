@@ -15,6 +15,7 @@
 #include "fuzz_input.h"
 #include "platform/dos_files.h"
 #include "samples/sample_search.h"
+#include "samples/samples_state.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Answer want = model(file, sample);
 
   static const long kBlocks[] = {0, 1, 7, 64, 255, 256, 2048, 4097};
-  sample_search_block_size(kBlocks[choices >> 5]);
+  samples_state::read_size = kBlocks[choices >> 5];
   check("sample_search", sample_search, want);
   check("sample_search_stepwise", sample_search_stepwise, want);
   {
@@ -104,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(sample_search_held(h.file) == want.result,
                "sample_search_held differs from the model");
   }
-  sample_search_block_size(0);
+  samples_state::reset();
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "operations/lock.h"
 #include "operations/sample_extract.h"
 #include "operations/track.h"
-#include "operations/verify.h"
+#include "operations/verify_button.h"
 #include "operations/write.h"
 #include "platform/keyboard.h"
 #include "shell/buttons.h"
@@ -19,17 +19,6 @@
 #include "shell/video_setup.h"
 
 namespace {
-
-constexpr const char* kAbortHint = " Push ESC to abort. ";
-
-void verify_row() {
-  panel_Button(3, kPressed);
-  hint_Show(kAbortHint);
-  verify_archive();
-  msg_End();
-  hint_Default();
-  panel_Button(3, kReleased);
-}
 
 void help_row() {
   panel_Button(6, kPressed);
@@ -83,7 +72,7 @@ struct ButtonRow {
 
 constexpr ButtonRow kButtons[] = {
     {0x1177, 0x1157, "Write", write_archive},  {0x266C, 0x264C, "Lock", lock_button},
-    {0x2F76, 0x2F56, "Verify", verify_row},    {0x1675, 0x1655, "Unlock", unlock_button},
+    {0x2F76, 0x2F56, "Verify", verify_button}, {0x1675, 0x1655, "Unlock", unlock_button},
     {0x2166, 0x2146, "Filter", filter_button}, {0x2368, 0x2348, "Help", help_row},
     {0x1970, 0x1950, "Paths", paths_row},      {0x1E61, 0x1E41, "Adjust", adjust_row},
     {0x1265, 0x1245, "Ext.", extensions_row},  {0x1F73, 0x1F53, "Sample", sample_row},

@@ -140,9 +140,6 @@ int sed_GetFieldNo(Sed* sed) {
 int sed_GetFieldCount(Sed* sed) {
   return sed->menu->field_count;
 }
-int sed_GetCharPos(Sed* sed) {
-  return sed->pos;
-}
 
 void sed_GotoField(Sed* sed, int field) {
   move_to(sed, field, 0);
@@ -185,7 +182,7 @@ void sed_IncChar(Sed* sed) {
   }
 }
 
-void sed_DecChar(Sed* sed) {
+void move_back_one(Sed* sed) {
   int count = sed->menu->field_count;
   if (count == 0) return;
   if (sed->pos > 0) {
@@ -206,7 +203,7 @@ void sed_PutChar(Sed* sed, uint8_t ch) {
   show_current(sed, sed->current);
 }
 
-void sed_DeleteChar(Sed* sed) {
+void delete_at_position(Sed* sed) {
   if (sed->menu->field_count == 0) return;
   Field& f = current_field(sed);
   if (f.edit_count == 0) return;

@@ -88,7 +88,6 @@ int sed_Go(Sed* sed);
 // --- for key functions ---
 int sed_GetFieldNo(Sed* sed);  // current field, 0-based, in definition order
 int sed_GetFieldCount(Sed* sed);
-int sed_GetCharPos(Sed* sed);  // editing position inside the current field
 void sed_GotoField(Sed* sed, int field);
 void sed_SetExit(Sed* sed, int result);  // end sed_Go with this result
 // Grid moves by screen position; they stay put at the grid's edge.

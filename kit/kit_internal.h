@@ -81,10 +81,10 @@ void place_cursor(const Sed* sed);
 void move_to(Sed* sed, int field, int pos);
 // Previous editing position; before the field's first one, the last
 // character of the previous field (the first field's previous is the last).
-void sed_DecChar(Sed* sed);
+void move_back_one(Sed* sed);
 // Pulls the rest of the current field one place left over the editing
 // position; the last cell becomes a blank.
-void sed_DeleteChar(Sed* sed);
+void delete_at_position(Sed* sed);
 
 // string_field.cpp: the standard text field's key function.
 void string_Key(Sed* sed);

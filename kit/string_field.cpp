@@ -72,14 +72,14 @@ bool sed_EditKey(Sed* sed, uint16_t key) {
       move_to(sed, sed->current, edit_count(sed) - 1);
       return true;
     case keys::kDel:
-      sed_DeleteChar(sed);
+      delete_at_position(sed);
       return true;
     case keys::kIns:  // the keyboard flipped its Insert state already
       return true;
     case keys::kBackspace:
       if (sed->pos > 0) {
         move_to(sed, sed->current, sed->pos - 1);
-        sed_DeleteChar(sed);
+        delete_at_position(sed);
       }
       return true;
     default:
@@ -116,7 +116,7 @@ void string_Key(Sed* sed) {
       sed_IncField(sed);
       return;
     case keys::kLeft:
-      sed_DecChar(sed);
+      move_back_one(sed);
       return;
     case keys::kRight:
       sed_IncChar(sed);

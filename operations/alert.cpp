@@ -32,17 +32,10 @@ constexpr uint8_t kCornerRight = 0xBE;
 constexpr uint8_t kArrowDown = 0x1F;
 constexpr uint8_t kArrowUp = 0x1E;
 
-constexpr int kEscChar = 0x1B;
-
-void put_text(int row, int col, const char* text, AttrRole role) {
-  cursor_MoveTo(row, col);
-  screen_PutText(text, attr(role));
-}
-
 // A row of the box between the single vertical lines of columns 2 and 33.
 void framed_text(int row, const char* text, AttrRole role) {
   screen_PutRun(kLeft, row, 1, glyph::kVertical, attr(ATTR_FRAME));
-  put_text(row, kInside, text, role);
+  screen_PutTextAt(row, kInside, text, attr(role));
   screen_PutRun(kRight, row, 1, glyph::kVertical, attr(ATTR_FRAME));
 }
 
@@ -128,7 +121,7 @@ void alert_dialog(int calling_button) {
 
   screen_PutRun(kLeft, 9, 1, glyph::kVertical, attr(ATTR_FRAME));
   screen_PutRun(kInside, 9, 1, glyph::kFullBlock, attr(ATTR_PRESSED));
-  put_text(9, kInside + 1, "     !!! A L E R T !!!      ", ATTR_ALERT);
+  screen_PutTextAt(9, kInside + 1, "     !!! A L E R T !!!      ", attr(ATTR_ALERT));
   screen_PutRun(kInside + kWidth - 1, 9, 1, glyph::kFullBlock, attr(ATTR_PRESSED));
   screen_PutRun(kRight, 9, 1, glyph::kVertical, attr(ATTR_FRAME));
 
@@ -178,7 +171,7 @@ void handle_alert(const char* path, uint16_t new_crc, int calling_button, std::F
         break;
       case 'c':
       case 'C':
-      case kEscChar:
+      case keys::kEscChar:
         waiting = false;
         break;
       default:

@@ -11,6 +11,7 @@ void reset() {
   crc_workers = -1;
   delete[] find_record;
   find_record = nullptr;
+  reset_track_menu();
 }
 
 }  // namespace operations_state

@@ -18,7 +18,10 @@ extern uint8_t* find_record;
 // processor has beside the caller's own, 0 none (each CRC then taken in turn).
 extern int crc_workers;
 
-// Every value above back to its start-up value (the find record is freed).
+// Every value above back to its start-up value (the find record is freed),
+// and Track's menu entries and chosen sample with them (reset_track_menu,
+// kept by track_menu.cpp).
 void reset();
+void reset_track_menu();
 
 }  // namespace operations_state

@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "shell/message.h"
+#include "shell/message_window.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr int kTopRow = 9;       // the message window's first row
-constexpr int kLineStart = 36;   // shell_state::msg_col at the start of a line
-constexpr int kLastColumn = 75;  // the window's last column
-constexpr int kLineLength = 40;  // characters of a continuation line
+constexpr int kTopRow = message_window::kTop;
+constexpr int kLineStart = message_window::kLeft;  // shell_state::msg_col at a line's start
+constexpr int kLastColumn = message_window::kRight;
+constexpr int kLineLength = message_window::kWidth;  // characters of a continuation line
 
 // How many times the window went on to a new line while printing the path.
 int wrapped_lines(const char* path, int room) {

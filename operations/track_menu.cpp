@@ -145,3 +145,9 @@ int run_sample_menu() {
 const char* track_sample_name() {
   return chosen.c_str();
 }
+
+void operations_state::reset_track_menu() {
+  for (Entry& e : entries) e = Entry{};
+  entry_count = 0;
+  chosen.clear();
+}

@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/keyboard.h"
+#include "platform/search_directories.h"
 #include "platform/video.h"
-
-namespace bios {
-void reset_keyboard();
-}
 
 namespace platform {
 namespace {
@@ -25,6 +23,7 @@ void install(Backend* b) {
 void reset_state() {
   bios::reset_video(g_backend != nullptr ? g_backend->startup_video_mode() : 3);
   bios::reset_keyboard();
+  close_search_directories();
 }
 
 void uninstall(Backend* b) {

@@ -41,7 +41,6 @@ class Backend {
   // Console text of the phases without a screen (start-up, "/f", KVF).
   virtual void console_write(std::string_view text) = 0;
 
-  virtual long clock_seconds() = 0;
   virtual void sleep_ms(int ms) = 0;
 
   // Gives the terminal back before a program runs, and takes it again after.
@@ -70,7 +69,8 @@ struct ProgramExit {
 // resets the platform's state.
 void install(Backend* backend);
 // The platform's own state back to its start: the video adapter in the
-// installed backend's start-up mode, the keyboard's flags and queue.
+// installed backend's start-up mode, the keyboard's flags and queue, the
+// search directories' handles closed.
 void reset_state();
 // Takes `backend` out again if it is the one installed (a host that ends).
 void uninstall(Backend* backend);

@@ -40,10 +40,6 @@ bool print_line(std::string_view bytes) {
   return platform::backend().print(bytes);
 }
 
-long time_seconds() {
-  return platform::backend().clock_seconds();
-}
-
 void pause_long() {
   platform::backend().present(platform::PresentReason::kPause);
   platform::backend().sleep_ms(kLongPauseMs);

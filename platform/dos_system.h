@@ -25,9 +25,6 @@ bool run_command(const char* command_line);
 // or `lp` failed).
 bool print_line(std::string_view bytes);
 
-// The calendar clock in whole seconds.
-long time_seconds();
-
 // The button pause (about 150 ms) and the short pause (a tenth of it). Each
 // first draws the screen, so that a pressed button is seen.
 void pause_long();

@@ -20,6 +20,9 @@ constexpr uint16_t kPgDn = 0x5100;
 constexpr uint16_t kIns = 0x5200;
 constexpr uint16_t kDel = 0x5300;
 constexpr uint16_t kF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
+// The character bytes of ESC and Enter, as the DOS character reads give them.
+constexpr int kEscChar = kEsc & 0xFF;
+constexpr int kEnterChar = kEnter & 0xFF;
 }  // namespace keys
 
 namespace bios {
@@ -35,6 +38,8 @@ bool insert_on();
 void set_insert(bool on);  // tests
 // Drops every key already waiting.
 void key_flush();
+// The keyboard's flags and queue back to their start (platform::reset_state).
+void reset_keyboard();
 
 }  // namespace bios
 

@@ -81,4 +81,12 @@ void give_back(int key) {
   close_if_unused(entries[key]);
 }
 
+void close_search_directories() {
+  std::lock_guard<std::mutex> lock(entries_lock);
+  for (Entry& e : entries) {
+    if (e.handle >= 0) ::close(e.handle);
+    e = Entry{};
+  }
+}
+
 }  // namespace platform

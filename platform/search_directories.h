@@ -20,4 +20,7 @@ void search_ended(int key);
 int lend_directory(std::string_view dos_path, std::string_view* name, int* key);
 void give_back(int key);
 
+// Closes every handle and forgets every search (platform::reset_state).
+void close_search_directories();
+
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "samples/samples_state.h"
+
 namespace {
 
 // How common a byte value is in program files and text, roughly: zero
@@ -57,8 +59,6 @@ constexpr std::array<uint8_t, 256> kCommonness = [] {
 int commonness(uint8_t b) {
   return kCommonness[b];
 }
-
-bool scalar_only = false;
 
 #if defined(__x86_64__)
 // AVX2 needs the processor's support and the system's saving of the wide
@@ -129,10 +129,6 @@ long sse2_scan(const uint8_t* data, long from, long last, long a, long b, uint8_
 
 }  // namespace
 
-void chunk_finder_scalar_only(bool on) {
-  scalar_only = on;
-}
-
 ChunkFinder::ChunkFinder(const uint8_t* needle, long length)
     : needle_(needle), length_(length), first_at_(0), second_at_(0) {
   // The least common byte, then the least common one of another value (or,
@@ -174,7 +170,7 @@ long ChunkFinder::find(const uint8_t* data, long from, long end) const {
     return hit == nullptr ? -1 : static_cast<const uint8_t*>(hit) - data;
   }
 #if defined(__x86_64__)
-  if (!scalar_only) {
+  if (!samples_state::scalar_only) {
     long found = -1;
     const long next = can_avx2
                           ? avx2_scan(data, from, last, first_at_, second_at_, needle_[first_at_],

@@ -22,6 +22,3 @@ class ChunkFinder {
   long first_at_;  // offsets of the two tested bytes
   long second_at_;
 };
-
-// Tests: find without the vector units, and with them, for the same cases.
-void chunk_finder_scalar_only(bool on);

@@ -11,6 +11,7 @@
 
 #include "platform/dos_files.h"
 #include "samples/chunk_finder.h"
+#include "samples/samples_state.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr long kReadSize = 256 * 1024;  // stays in the second-level cache
 alignas(4096) uint8_t file_bytes[kLongestHeld + kReadSize];
 uint8_t* const read_area = file_bytes + kLongestHeld;
 uint8_t sample_bytes[kLongestHeld + 1];
-
-long read_size = kReadSize;
 
 // The sample in hand: its handle, its length (-1 after a failed read) and
 // the finder of its first chunk.
@@ -53,8 +52,9 @@ long load_sample(int sample) {
 
 }  // namespace
 
-void sample_search_block_size(long bytes) {
-  read_size = (bytes <= 0 || bytes > kReadSize) ? kReadSize : bytes;
+void sample_release() {
+  held_handle = -1;
+  held_length = 0;
 }
 
 int sample_search(int file, int sample) {
@@ -107,6 +107,8 @@ int search_held(int file, long* occurrence) {
     return sample_search_stepwise(file, held_handle);
   }
   const long first = total < kChunk ? total : kChunk;
+  const long wanted = samples_state::read_size;
+  const long read_size = (wanted <= 0 || wanted > kReadSize) ? kReadSize : wanted;
   long kept = 0;      // bytes carried before read_area
   long block_at = 0;  // where read_area's block begins, from where the file stood
   for (;;) {

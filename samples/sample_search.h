@@ -34,7 +34,6 @@ int sample_search(int file, int sample);
 // them: callers reposition both.
 int sample_hold(int sample);
 int sample_search_held(int file);
-
-// Tests: the size of the fast engine's file reads (0 for the normal size),
-// so that small files cross many block edges.
-void sample_search_block_size(long bytes);
+// Lets the held sample go: every held search then finds nothing until the
+// next sample_hold.
+void sample_release();

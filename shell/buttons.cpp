@@ -143,11 +143,11 @@ void kill_Button(bool active) {
   paint_kill_button(p);
   if (!active) return;
   p.text(15, kKillTop + 1, " Kill ", attr(ATTR_KEY_PRESSED));
-  kill_Flash();
+  animate_kill_button();
   p.text(15, kKillTop + 1, " Kill ", attr(ATTR_KEY_LABEL));
 }
 
-void kill_Flash() {
+void animate_kill_button() {
   struct OutlineCell {
     int row;
     int col;

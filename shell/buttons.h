@@ -12,7 +12,9 @@ void upper_Button(int index, bool pressed);  // 1 Sample, 2 Track
 void lower_Button(int index, bool pressed);  // 1 Paths, 2 Adjust, 3 Ext.
 void kill_Button(bool active);
 void quit_Button(bool active);
-void kill_Flash();
+// The Kill button's animation: a light runs round its outline, then bars
+// shoot out from its sides and draw back.
+void animate_kill_button();
 // The band of row 22 from column `first` to `last` (1..78).
 void draw_band(int first, int last);
 // The band's character at a column of row 22 (1..78): 0xF0 or 0xF7.

@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "shell/attributes.h"
 #include "shell/buttons.h"
+#include "shell/message_window.h"
 #include "shell/painter.h"
 #include "shell/screen.h"
 
@@ -71,18 +72,19 @@ void paint_banner(Painter& p) {
 }
 
 void paint_message_box(Painter& p) {
+  using namespace message_window;
   uint8_t frame = attr(ATTR_FRAME);
-  p.cell(35, 8, glyph::kTopLeft, frame);
-  p.run(36, 8, 40, glyph::kHorizontal, frame);
-  p.cell(76, 8, glyph::kTopRight, frame);
-  for (int row = 9; row <= 17; ++row) {
-    p.cell(35, row, glyph::kVertical, frame);
-    p.run(36, row, 40, ' ', frame);
-    p.cell(76, row, glyph::kVertical, frame);
+  p.cell(kLeft - 1, kTop - 1, glyph::kTopLeft, frame);
+  p.run(kLeft, kTop - 1, kWidth, glyph::kHorizontal, frame);
+  p.cell(kRight + 1, kTop - 1, glyph::kTopRight, frame);
+  for (int row = kTop; row <= kBottom; ++row) {
+    p.cell(kLeft - 1, row, glyph::kVertical, frame);
+    p.run(kLeft, row, kWidth, ' ', frame);
+    p.cell(kRight + 1, row, glyph::kVertical, frame);
   }
-  p.cell(35, 18, glyph::kBottomLeft, frame);
-  p.run(36, 18, 40, glyph::kHorizontal, frame);
-  p.cell(76, 18, glyph::kBottomRight, frame);
+  p.cell(kLeft - 1, kBottom + 1, glyph::kBottomLeft, frame);
+  p.run(kLeft, kBottom + 1, kWidth, glyph::kHorizontal, frame);
+  p.cell(kRight + 1, kBottom + 1, glyph::kBottomRight, frame);
 }
 
 void paint_main_screen(Painter& p) {

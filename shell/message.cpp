@@ -2,16 +2,17 @@
 #include "shell/message.h"
 
 #include "shell/attributes.h"
+#include "shell/message_window.h"
 #include "shell/painter.h"
 #include "shell/screen.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr int kTop = 9;
-constexpr int kBottom = 17;
-constexpr int kLeft = 36;
-constexpr int kRight = 75;
+using message_window::kBottom;
+using message_window::kLeft;
+using message_window::kRight;
+using message_window::kTop;
 constexpr int kHintRow = 23;
 // The widest text whose two vertical lines still fit in columns 1 to 78.
 constexpr int kHintMax = 76;

@@ -30,6 +30,11 @@ void screen_PutText(const char* text, uint8_t attribute) {
     bios::poke(row, col, static_cast<uint8_t>(*text), attribute);
 }
 
+void screen_PutTextAt(int row, int col, const char* text, uint8_t attribute) {
+  cursor_MoveTo(row, col);
+  screen_PutText(text, attribute);
+}
+
 void screen_ScrollUp(int lines, int top, int left, int bottom, int right, uint8_t attribute) {
   bios::scroll_up(lines, top, left, bottom, right, attribute);
 }

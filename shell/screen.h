@@ -10,6 +10,8 @@ void cursor_MoveTo(int row, int col);
 void screen_PutRun(int col, int row, int count, uint8_t ch, uint8_t attribute);
 // The text from the cursor cell on, one cell per character; the cursor stays.
 void screen_PutText(const char* text, uint8_t attribute);
+// The cursor moved to (row, column), then the text from there on.
+void screen_PutTextAt(int row, int col, const char* text, uint8_t attribute);
 // 0 lines blanks the rectangle.
 void screen_ScrollUp(int lines, int top, int left, int bottom, int right, uint8_t attribute);
 void screen_ScrollDown(int lines, int top, int left, int bottom, int right, uint8_t attribute);

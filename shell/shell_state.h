@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "shell/message_window.h"
+
 namespace shell_state {
 
 // The message window's home: the next character goes to column 37, row 9.
-constexpr int kMsgHomeCol = 36;
-constexpr int kMsgHomeRow = 9;
+constexpr int kMsgHomeCol = message_window::kLeft;
+constexpr int kMsgHomeRow = message_window::kTop;
 
 // Set when the user stops a walk or Verify with ESC, or when Write cannot
 // write a record; only msg_End clears it.

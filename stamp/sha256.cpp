@@ -8,6 +8,8 @@
 #include <immintrin.h>
 #endif
 
+#include "stamp/stamp_state.h"
+
 namespace {
 
 constexpr uint32_t kRound[64] = {
@@ -24,8 +26,6 @@ constexpr uint32_t kRound[64] = {
 uint32_t rotr(uint32_t x, int n) {
   return (x >> n) | (x << (32 - n));
 }
-
-bool portable_only = false;
 
 #if defined(__x86_64__)
 // The processor's SHA instructions run two rounds per instruction and
@@ -87,13 +87,9 @@ const bool has_sha_ni = [] {
 
 }  // namespace
 
-void sha256_portable_only(bool on) {
-  portable_only = on;
-}
-
 void Sha256::blocks(const uint8_t* data, size_t count) {
 #if defined(__x86_64__)
-  if (has_sha_ni && !portable_only) {
+  if (has_sha_ni && !stamp_state::sha256_portable_only) {
     sha_ni_blocks(state_, data, count);
     return;
   }

@@ -6,10 +6,6 @@
 
 constexpr size_t kSha256Size = 32;
 
-// Tests: take every block with the portable rounds, also where the
-// processor has SHA instructions.
-void sha256_portable_only(bool on);
-
 class Sha256 {
  public:
   Sha256();

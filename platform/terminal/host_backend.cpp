@@ -7,10 +7,6 @@
 
 namespace terminal {
 
-long HostBackend::clock_seconds() {
-  return static_cast<long>(std::time(nullptr));
-}
-
 void HostBackend::sleep_ms(int ms) {
   if (ms <= 0) return;
   timespec left{ms / 1000, (ms % 1000) * 1000000L};

@@ -12,7 +12,6 @@ namespace terminal {
 class HostBackend : public platform::Backend {
  public:
   std::string drive_root() const override { return "/"; }
-  long clock_seconds() override;
   void sleep_ms(int ms) override;
   bool print(std::string_view bytes) override;
 };

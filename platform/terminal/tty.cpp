@@ -14,6 +14,11 @@
 namespace terminal::tty {
 namespace {
 
+// The input settings in force, as the handlers read them.
+constexpr sig_atomic_t kCooked = 0;
+constexpr sig_atomic_t kRawScreen = 1;
+constexpr sig_atomic_t kRawConsole = 2;
+
 // Everything the signal handlers touch: plain values set before the
 // handlers are installed, and flags of sig_atomic_t.
 struct TtyState {
@@ -24,7 +29,7 @@ struct TtyState {
   termios saved{};
   termios raw_screen{};
   termios raw_console{};
-  volatile sig_atomic_t raw = 0;  // 0 cooked, else 1 + the form of Raw
+  volatile sig_atomic_t input_mode = kCooked;
   volatile sig_atomic_t screen = 0;
   volatile sig_atomic_t repaint = 0;
   // The console text's last line has no line end yet, on a terminal.
@@ -49,8 +54,8 @@ constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                                  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 struct sigaction g_former[NSIG];
 
-const termios& raw_settings(sig_atomic_t raw) {
-  return raw == 1 + static_cast<int>(Raw::kScreen) ? g_tty.raw_screen : g_tty.raw_console;
+const termios& raw_settings(sig_atomic_t mode) {
+  return mode == kRawScreen ? g_tty.raw_screen : g_tty.raw_console;
 }
 
 // Only async-signal-safe calls from here to the handlers' end.
@@ -69,9 +74,9 @@ void give_back_from_signal() {
     write_raw(kLeaveFromSignal, sizeof kLeaveFromSignal - 1);
     g_tty.screen = 0;
   }
-  if (g_tty.raw) {
+  if (g_tty.input_mode != kCooked) {
     tcsetattr(g_tty.in, TCSANOW, &g_tty.saved);
-    g_tty.raw = 0;
+    g_tty.input_mode = kCooked;
   }
 }
 
@@ -101,7 +106,7 @@ void on_fatal(int sig) {
 
 void on_stop(int) {
   int saved_errno = errno;
-  sig_atomic_t was_raw = g_tty.raw;
+  sig_atomic_t was_mode = g_tty.input_mode;
   bool was_screen = g_tty.screen;
   give_back_from_signal();
   struct sigaction stop {};
@@ -115,9 +120,9 @@ void on_stop(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until continued
   sigaction(SIGTSTP, &mine, nullptr);
-  if (was_raw) {
-    tcsetattr(g_tty.in, TCSANOW, &raw_settings(was_raw));
-    g_tty.raw = was_raw;
+  if (was_mode != kCooked) {
+    tcsetattr(g_tty.in, TCSANOW, &raw_settings(was_mode));
+    g_tty.input_mode = was_mode;
   }
   if (was_screen) {
     write_raw(kEnter, sizeof kEnter - 1);
@@ -134,7 +139,7 @@ void on_stop(int) {
 // stop handler has given the terminal back, and this changes nothing.
 void on_continue(int) {
   int saved_errno = errno;
-  if (g_tty.raw) tcsetattr(g_tty.in, TCSANOW, &raw_settings(g_tty.raw));
+  if (g_tty.input_mode != kCooked) tcsetattr(g_tty.in, TCSANOW, &raw_settings(g_tty.input_mode));
   if (g_tty.screen) write_raw(kEnterFromSignal, sizeof kEnterFromSignal - 1);
   g_tty.repaint = 1;
   wake();
@@ -245,7 +250,7 @@ std::optional<Size> window_size() {
 // (and is not using it yet); the handlers are installed once per process.
 void setup(int in, int out) {
   fill_closed_standard_descriptors();
-  if (!g_tty.raw && !g_tty.screen) {
+  if (g_tty.input_mode == kCooked && !g_tty.screen) {
     g_tty.in = in;
     g_tty.out = out;
     g_tty.have_saved = false;
@@ -285,24 +290,24 @@ void setup(int in, int out) {
 }
 
 void enter_raw(Raw form) {
-  const sig_atomic_t wanted = 1 + static_cast<int>(form);
-  if (g_tty.raw == wanted || !g_tty.have_saved) return;
-  if (tcsetattr(g_tty.in, TCSANOW, &raw_settings(wanted)) == 0) g_tty.raw = wanted;
+  const sig_atomic_t wanted = form == Raw::kScreen ? kRawScreen : kRawConsole;
+  if (g_tty.input_mode == wanted || !g_tty.have_saved) return;
+  if (tcsetattr(g_tty.in, TCSANOW, &raw_settings(wanted)) == 0) g_tty.input_mode = wanted;
 }
 
 void leave_raw() {
-  if (!g_tty.raw) return;
-  g_tty.raw = 0;
+  if (g_tty.input_mode == kCooked) return;
+  g_tty.input_mode = kCooked;
   tcsetattr(g_tty.in, TCSANOW, &g_tty.saved);
 }
 
 bool raw() {
-  return g_tty.raw != 0;
+  return g_tty.input_mode != kCooked;
 }
 
 std::optional<Raw> raw_form() {
-  if (!g_tty.raw) return std::nullopt;
-  return static_cast<Raw>(g_tty.raw - 1);
+  if (g_tty.input_mode == kCooked) return std::nullopt;
+  return g_tty.input_mode == kRawScreen ? Raw::kScreen : Raw::kConsole;
 }
 
 void enter_screen(std::string_view first_frame) {

@@ -74,7 +74,6 @@ class TestBackend : public Backend {
   std::optional<uint16_t> next_key(bool wait, bool consume) override;
   int console_key() override;
   void console_write(std::string_view text) override { console += text; }
-  long clock_seconds() override { return 1000000 + pauses_ms / 1000; }
   void sleep_ms(int ms) override { pauses_ms += ms; }
   void suspend() override { ++suspends; }
   void resume() override {}

@@ -57,34 +57,33 @@ TEST_F(ArchiveTest, NameIsTheSettingWithoutItsTrailingBlanks) {
   EXPECT_EQ(host.read_file("SUB/MY.CHK"), "\x05");
 }
 
-TEST_F(ArchiveTest, SpeedByteNineIsReadAsNineAndTheFirstRecordSurvives) {
-  std::FILE* archive = open_with("\x09/A.EXE 12    \n");
-  ASSERT_NE(archive, nullptr);
-  EXPECT_EQ(settings.crc_speed, 9);
-  ArchiveRecord record{};
-  ASSERT_TRUE(archive_read_record(archive, &record));
-  EXPECT_STREQ(record.path, "/A.EXE");
-  EXPECT_STREQ(record.crc_text, "12");
-  EXPECT_FALSE(archive_read_record(archive, &record));
-  std::fclose(archive);
-}
-
-TEST_F(ArchiveTest, ArchiveSpeedReplacesTheSetting) {
-  std::FILE* archive = open_with("\x03");
-  ASSERT_NE(archive, nullptr);
-  EXPECT_EQ(settings.crc_speed, 3);
-  ArchiveRecord record{};
-  EXPECT_FALSE(archive_read_record(archive, &record));
-  std::fclose(archive);
-}
-
-TEST_F(ArchiveTest, EmptyArchiveKeepsTheSpeedAndHasNoRecords) {
-  std::FILE* archive = open_with("");
-  ASSERT_NE(archive, nullptr);
-  EXPECT_EQ(settings.crc_speed, 5);
-  ArchiveRecord record{};
-  EXPECT_FALSE(archive_read_record(archive, &record));
-  std::fclose(archive);
+// The speed byte of a sound Archive replaces the setting, an empty file
+// keeps the setting, and the records behind the byte are read, the first
+// one whole.
+TEST_F(ArchiveTest, TheSpeedByteSetsTheSpeedAndTheRecordsFollowIt) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int speed;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"speed 9 and a record", "\x09/A.EXE 12    \n"s, 9, {"/A.EXE 12"}},
+      {"speed 3 alone", "\x03"s, 3, {}},
+      {"an empty file", ""s, 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_default_settings();
+    std::FILE* archive = open_with(c.bytes);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(settings.crc_speed, c.speed);
+    std::vector<std::string> records;
+    ArchiveRecord record{};
+    while (archive_read_record(archive, &record))
+      records.push_back(std::string(record.path) + " " + record.crc_text);
+    EXPECT_EQ(records, c.records);
+    std::fclose(archive);
+  }
 }
 
 TEST_F(ArchiveTest, SpeedByteOutsideOneToNineRefusesTheArchive) {
@@ -325,41 +324,6 @@ TEST_F(ArchiveTest, ARewriteLeavesTheReaderWhereReadingAloneWould) {
   std::vector<int> written;
   EXPECT_EQ(read_all(archive, true, &written), (std::vector<std::string>{"/A 1x", "\x01/B 1"}));
   EXPECT_EQ(written, std::vector<int>{1});
-  std::fclose(archive);
-}
-
-TEST_F(ArchiveTest, FindTakesTheFirstMatchIgnoringCase) {
-  std::FILE* archive =
-      open_with("\x05/COMMAND.COM 1     \n/Dos/Format.com 2     \n/DOS/FORMAT.COM 3     \n");
-  ASSERT_NE(archive, nullptr);
-  ArchiveRecord record{};
-  ASSERT_TRUE(archive_find(archive, "/dos/FORMAT.COM", &record));
-  EXPECT_STREQ(record.path, "/Dos/Format.com");
-  EXPECT_STREQ(record.crc_text, "2");
-  // A second search starts from the first record again.
-  ASSERT_TRUE(archive_find(archive, "/command.com", &record));
-  EXPECT_STREQ(record.crc_text, "1");
-  EXPECT_FALSE(archive_find(archive, "/DOS/FORMAT", &record));
-  std::fclose(archive);
-}
-
-// Twins that differ in case each have their record: a name is found under
-// its own, wherever it stands, and the stream stands just after it.
-TEST_F(ArchiveTest, FindPrefersTheRecordOfTheNameItself) {
-  std::FILE* archive = open_with("\x05/A.EXE 1     \n/a.exe 2     \n/B.EXE 3     \n");
-  ASSERT_NE(archive, nullptr);
-  ArchiveRecord record{};
-  struct Case {
-    const char* name;
-    const char* crc;
-    const char* next;  // the path read after it
-  } cases[] = {{"/a.exe", "2", "/B.EXE"}, {"/A.EXE", "1", "/a.exe"}, {"/A.exe", "1", "/a.exe"}};
-  for (const Case& c : cases) {
-    ASSERT_TRUE(archive_find(archive, c.name, &record)) << c.name;
-    EXPECT_STREQ(record.crc_text, c.crc) << c.name;
-    ASSERT_TRUE(archive_read_record(archive, &record));
-    EXPECT_STREQ(record.path, c.next) << c.name;
-  }
   std::fclose(archive);
 }
 

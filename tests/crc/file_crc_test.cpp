@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
+#include "tests/support/program_reset.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -49,7 +52,8 @@ std::string random_bytes(size_t length, unsigned seed) {
 
 class FileCrcTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_default_settings(); }
+  void SetUp() override { reset_program_state(); }
+  void TearDown() override { reset_program_state(); }
 
   uint16_t crc_of(const std::string& bytes, int speed) {
     host.write_file("F.BIN", bytes);
@@ -152,7 +156,6 @@ class FileCrcFormTest : public FileCrcTest, public ::testing::WithParamInterface
     FileCrcTest::SetUp();
     crc_state::reading = GetParam().reading;
   }
-  void TearDown() override { crc_state::reset(); }
 };
 
 // The files of the boundary test and their values by the definition, worked
@@ -235,10 +238,13 @@ TEST_F(FileCrcTest, SamplesOnlyTheBytesOfTheUnbrokenPhase) {
 // buffers; one of them at a time takes its file in chunks, the others read
 // theirs alone. Every value is the definition's.
 TEST_F(FileCrcTest, OperationThreadsSideBySideGiveTheDefinitionsValues) {
-  crc_state::reading.block = 4099;
-  crc_state::reading.parallel_from = 1;
-  crc_state::reading.chunk = 10007;
-  crc_state::reading.workers = 3;
+  crc_state::Reading chunked = crc_state::kDefaultReading;
+  chunked.block = 4099;
+  chunked.parallel_from = 1;
+  chunked.chunk = 10007;
+  chunked.workers = 3;
+  std::optional<ScopedValue<crc_state::Reading>> reading(std::in_place, crc_state::reading,
+                                                         chunked);
   constexpr int kThreads = 4;
   std::string bytes[kThreads];
   for (int t = 0; t < kThreads; ++t) {
@@ -257,7 +263,7 @@ TEST_F(FileCrcTest, OperationThreadsSideBySideGiveTheDefinitionsValues) {
           ok[t] = file_crc_on_worker(name.c_str(), speed, t, &got[t][speed]) && ok[t];
     });
   for (std::thread& t : threads) t.join();
-  crc_state::reset();
+  reading.reset();  // the definition's values below come from the plain reads
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_TRUE(ok[t]) << t;
     for (int speed = 1; speed <= 9; ++speed)
@@ -286,10 +292,7 @@ TEST(CrcCombineTest, TwoPartsGiveTheWhole) {
 std::string* growing_file = nullptr;
 int hook_calls = 0;
 
-class FileCrcHookTest : public FileCrcTest, public ::testing::WithParamInterface<int> {
- protected:
-  void TearDown() override { crc_state::reset(); }
-};
+class FileCrcHookTest : public FileCrcTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FileCrcHookTest, RunsBetweenBlocksAndAGrowingFileIsReadToItsEnd) {
   crc_state::Reading r = crc_state::kDefaultReading;

@@ -5,12 +5,7 @@
 # configuration's speed again.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kaXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 printf '123456789' >"$tree/A.COM"
@@ -24,10 +19,9 @@ e2e_keys a
 e2e_wait_for "Select the number of bytes used for CRC computation." || e2e_fail "no Adjust hint"
 # The panel rises in steps after the hint shows: wait for its last step.
 e2e_wait_for "│ 1 │   │ 2 │   │ 3 │   │ 4 │    │5│    │ 6 │" || e2e_fail "speed 5 not selected"
-e2e_keys 0 x
-sleep 0.3
-e2e_capture | grep -qF "Select the number of bytes" || e2e_fail "0 or a letter closed the panel"
-e2e_keys 7
+# 0 and x leave the panel up: the 7 after them is still the panel's, which
+# the speed byte of the next Write shows.
+e2e_keys 0 x 7
 e2e_wait_for "To make a selection" || e2e_fail "the panel did not close"
 e2e_wait_screen "$before" || e2e_fail "the screen after Adjust differs from the main screen"
 

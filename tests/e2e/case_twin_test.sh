@@ -4,12 +4,7 @@
 # only: no ALERT comes up, and a "k" pushed afterwards deletes nothing.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 printf 'the upper-case twin\n' >"$tree/A.EXE"
@@ -36,7 +31,7 @@ e2e_capture | grep -qF "A L E R T" && e2e_fail "an ALERT came up for a file that
 e2e_capture | grep -qF ">>>>>>>" && e2e_fail "a record was taken as changed"
 
 e2e_keys k
-sleep 0.3
+e2e_keys_taken
 [[ -f "$tree/A.EXE" ]] || e2e_fail "A.EXE was deleted"
 [[ $(cat "$tree/A.EXE") == "the upper-case twin" ]] || e2e_fail "A.EXE changed"
 

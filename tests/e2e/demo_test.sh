@@ -5,9 +5,10 @@
 # tree and refuses it once changed, and Verify finds the suggested change.
 # Started without a directory, the demo leaves nothing behind.
 source "$E2E_LIB"
-demo=$(mktemp -d /tmp/kavor-demo-test.XXXXXX)
+e2e_workdir /tmp/kavor-demo-test.XXXXXX
+demo=$work
 made=""
-trap 'e2e_stop; rm -rf "$demo"; [ -z "$made" ] || { chmod -R u+w "$made"; rm -rf "$made"; }' EXIT
+trap 'e2e_cleanup; [ -z "$made" ] || { chmod -R u+w "$made"; rm -rf "$made"; }' EXIT
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 # The guide's commands, as it prints them.

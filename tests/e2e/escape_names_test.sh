@@ -5,12 +5,7 @@
 # alternate screen left, no character set switched, no cursor shown).
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 esc=$'\e'

@@ -4,12 +4,7 @@
 # no longer the .COM one.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/keXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 printf 'com' >"$tree/A.COM"

@@ -14,12 +14,7 @@ if [[ -e /COMMAND.COM ]]; then
   exit 0
 fi
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 
 # program NAME: notes its arguments and the terminal's state in NAME.ran.
 program() {

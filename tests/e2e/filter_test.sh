@@ -4,12 +4,7 @@
 # its arguments and ends KAVOR with exit code 0.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 mkdir -p "$work/T"
 # Each program notes its arguments and the terminal's state while it runs.
 for name in A B; do

@@ -4,12 +4,7 @@
 # empty, and the screen is the main screen again.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/khXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 
 e2e_start "$work" "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"

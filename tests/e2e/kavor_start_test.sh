@@ -5,13 +5,7 @@
 # PATH is found when the program is started by its bare name.
 source "$E2E_LIB"
 
-work=$(mktemp -d)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
-}
-trap cleanup EXIT
+e2e_workdir
 
 # --- the self-check on copies of the program file ---
 # flip_byte FILE OFFSET: one bit of that byte changed.
@@ -134,16 +128,13 @@ colours=$(e2e_capture -e)
 [[ $colours == *$'\e[94m\e[47m'* || $colours == *$'\e[94;47m'* ]] || e2e_fail "labels not in colour"
 [[ $colours == *$'\e[44m'* || $colours == *';44m'* ]] || e2e_fail "banner not on blue"
 
-# K and keys that are no button change nothing.
-e2e_keys k K z 0 F1 Escape Enter
-sleep 0.5
-[[ "$(e2e_capture -e)" == "$colours" ]] || e2e_fail "a key that is no button changed the screen"
-
-# Q: " Bye! " on the Quit button during the pause, then the terminal back.
-e2e_keys Q
+# K and keys that are no button change nothing; Q after them says " Bye! "
+# on the Quit button during the pause, the sign that they have all been
+# read, while every other row is as it was. Then the terminal comes back.
+e2e_keys k K z 0 F1 Escape Enter Q
 seen_bye=0
 for ((i = 0; i < 400; i++)); do
-  pane=$(e2e_capture)
+  pane=$(e2e_capture -e)
   if [[ $pane == *" Bye! "* ]]; then
     seen_bye=1
     break
@@ -151,6 +142,8 @@ for ((i = 0; i < 400; i++)); do
   [[ $pane == *"[exit "* ]] && break
 done
 [[ $seen_bye -eq 1 ]] || e2e_fail "no \" Bye! \" after Q"
+[[ "$(sed 21d <<<"$pane")" == "$(sed 21d <<<"$colours")" ]] ||
+  e2e_fail "a key that is no button changed the screen"
 e2e_wait_for "[exit 0]"
 pane=$(e2e_capture)
 [[ $pane != *"Control Device"* ]] || e2e_fail "the main screen stayed after Quit"

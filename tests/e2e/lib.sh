@@ -7,6 +7,24 @@ E2E_SESSION="e2e"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
+# e2e_workdir [TEMPLATE]: a fresh directory in $work for the script's files,
+# and the EXIT trap that stops the tmux server and removes the directory,
+# read-only files and the sockets of the script's numbered servers
+# (kavor-e2e-PID-*) included. The default name is short: scripts put paths
+# under it into the 40-character Source Path, and the 40-column message
+# window wraps them where the script expects.
+e2e_workdir() {
+  work=$(mktemp -d "${1:-/tmp/kvXXXXXX}")
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  e2e_stop
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
+}
+
 # e2e_start DIR COMMAND...: start COMMAND in DIR in a fresh 80 x 25 pane.
 e2e_start() {
   local dir=$1
@@ -45,6 +63,18 @@ e2e_fail() {
   echo "FAIL: $*" >&2
   e2e_capture >&2 || true
   exit 1
+}
+
+# e2e_keys_taken: the sign that KAVOR's main loop has read and handled every
+# key pushed before, for a check that nothing happened: H opens Help, which
+# only the main loop does, and ESC closes it again. A check after it never
+# passes just because the keys were not read yet.
+e2e_keys_taken() {
+  e2e_keys h
+  e2e_wait_for "Push ESC to exit the help system" ||
+    e2e_fail "H did not open Help: the main loop did not take the keys before it"
+  e2e_keys Escape
+  e2e_wait_for "To make a selection" || e2e_fail "ESC did not close Help"
 }
 
 # e2e_wait_screen PICTURE [SECONDS]: wait until the whole pane equals PICTURE

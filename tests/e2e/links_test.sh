@@ -5,8 +5,7 @@
 # kavor.cfg that is one; the files they point to keep their bytes and mode.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-trap 'e2e_stop; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+e2e_workdir
 mkdir -p "$work/T" "$work/OUT"
 printf 'inside' >"$work/T/IN.EXE"
 printf 'outside target' >"$work/OUT/target.exe"

@@ -6,12 +6,7 @@
 # changed.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/klXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/bin/sub"
 for name in hello greet sub/count; do

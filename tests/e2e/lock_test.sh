@@ -4,8 +4,7 @@
 # directory releases them.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-trap 'e2e_stop; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+e2e_workdir
 mkdir -p "$work/T/SUB"
 printf 'a' >"$work/T/A.EXE"
 printf 'b' >"$work/T/SUB/B.COM"

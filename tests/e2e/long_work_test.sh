@@ -6,12 +6,7 @@
 # nothing, in the main loop and during a Write.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/klXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/S"
 # The root's only file comes first; the small ones follow in S.
@@ -27,11 +22,10 @@ e2e_start "$work" "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 
 # --- Ctrl+C and Ctrl+\ in the main loop: nothing changes, nothing ends ---
-before=$(e2e_capture -e)
+before=$(e2e_capture)
 e2e_keys C-c 'C-\'
-sleep 0.3
-[[ $(e2e_capture -e) == "$before" ]] || e2e_fail "Ctrl+C or Ctrl+\\ changed the main screen"
-e2e_capture | grep -qF "[exit " && e2e_fail "Ctrl+C or Ctrl+\\ ended KAVOR"
+e2e_keys_taken
+e2e_wait_screen "$before" || e2e_fail "Ctrl+C or Ctrl+\\ changed the main screen"
 
 # key_then_wait_for KEY TEXT END: pushes KEY and waits for TEXT; fails when
 # the pane shows END without it once it has changed (the work ended before
@@ -83,8 +77,8 @@ for ((i = 0; i < 2400; i++)); do
 done
 e2e_capture | grep -qF "* Aborted *" || e2e_fail "Verify did not end Aborted after ESC"
 e2e_capture | grep -qF "A.COM" && e2e_fail "the record after the big file was checked"
-sleep 0.3
-e2e_capture | grep -qF "A L E R T" && e2e_fail "an alert came up after Verify ended"
+# An alert waiting for its letter would take the H of Help.
+e2e_keys_taken
 
 # --- Write: ESC while the big file is read; its record is the last one ---
 key_then_wait_for w "Analysing : $shown_big" "* End *"

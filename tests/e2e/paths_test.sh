@@ -5,16 +5,10 @@
 # made is reported.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
+e2e_workdir
 
 start_kavor() {
   e2e_start "$work" "$BUILD_DIR/kavor"
-  trap cleanup EXIT
   e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 }
 

@@ -8,14 +8,7 @@ source "$E2E_LIB"
 
 demo=$(realpath "$BUILD_DIR/tests/e2e/programs/render_demo")
 [ -x "$demo" ] || e2e_fail "missing $demo"
-work=$(mktemp -d)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-  # the sockets of this script's servers (one per run)
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
-}
-trap cleanup EXIT
+e2e_workdir
 
 pane() { e2e_tmux display -p -t "$E2E_SESSION" "$1"; }
 

@@ -5,8 +5,7 @@
 # the walk with the clean file's OK verdict beside it.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
+e2e_workdir
 # Program bytes below 0x80, virus bytes from 0x80 up.
 head -c 3000 /dev/urandom | tr '\200-\377' '\000-\177' >"$work/CLEAN.COM"
 head -c 500 /dev/urandom | tr '\000-\177' '\200-\377' >"$work/virus.bin"

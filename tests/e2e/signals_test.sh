@@ -6,13 +6,7 @@
 # words after it start on a fresh line.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 printf 'first program file\n' >"$tree/A.COM"

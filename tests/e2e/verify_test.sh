@@ -4,12 +4,7 @@
 source "$E2E_LIB"
 
 # Short paths, so that each Verify line fits on one row of the window.
-work=$(mktemp -d /tmp/kvXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/DOS"
 printf 'first program file\n' >"$tree/A.COM"

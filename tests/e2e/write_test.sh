@@ -5,12 +5,7 @@
 # link loop is not followed.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kwXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/DOS"
 printf '123456789' >"$tree/A.COM"      # 0xBEEF at speed 1

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "stamp/stamp_state.h"
 #include "tests/kavor/startup_fixture.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(Sha256, KnownDigestsWhateverThePieces) {
   };
   // The processor's SHA instructions, where it has them, and the portable rounds.
   for (bool portable : {false, true}) {
-    sha256_portable_only(portable);
+    ScopedValue form(stamp_state::sha256_portable_only, portable);
     for (const Case& c : cases) {
       for (size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{1} << 20}) {
         if (piece == 1 && c.text.size() > 1000) continue;
@@ -52,7 +54,6 @@ TEST(Sha256, KnownDigestsWhateverThePieces) {
       }
     }
   }
-  sha256_portable_only(false);
 }
 
 TEST(Sha256, BothFormsAgreeOnEveryLength) {
@@ -64,9 +65,10 @@ TEST(Sha256, BothFormsAgreeOnEveryLength) {
   }
   for (size_t length = 0; length <= text.size(); length += (length < 300 ? 1 : 97)) {
     const std::string part = text.substr(0, length);
-    sha256_portable_only(true);
-    const std::string portable = sha256(part, 1 << 20);
-    sha256_portable_only(false);
+    const std::string portable = [&] {
+      ScopedValue form(stamp_state::sha256_portable_only, true);
+      return sha256(part, 1 << 20);
+    }();
     ASSERT_EQ(sha256(part, 1 << 20), portable) << length;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "operations/lock.h"
 #include "operations/verify.h"
+#include "operations/verify_button.h"
 #include "operations/write.h"
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
@@ -67,12 +68,9 @@ struct World {
   }
 };
 
-// As the main loop runs the Verify button.
+// The Verify button as the main loop runs it, and the window it leaves.
 std::string verify() {
-  panel_Button(3, kPressed);
-  verify_archive();
-  msg_End();
-  panel_Button(3, kReleased);
+  verify_button();
   return window();
 }
 

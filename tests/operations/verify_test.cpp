@@ -11,6 +11,7 @@
 #include "crc/crc_state.h"
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
+#include "operations/verify_button.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "settings/settings.h"
@@ -18,6 +19,7 @@
 #include "shell/message.h"
 #include "shell/shell_state.h"
 #include "tests/operations/verify_test_helpers.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -35,15 +37,15 @@ class Verify : public testing::Test {
  protected:
   void SetUp() override { main_Draw(); }
 
-  // As the main loop runs the Verify button.
+  // The Verify button as the main loop runs it; the window without the end
+  // line that closes every run.
   std::string run() {
-    panel_Button(3, kPressed);
-    hint_Show(" Push ESC to abort. ");
-    verify_archive();
-    const std::string shown = msg_window();
-    msg_End();
-    hint_Default();
-    panel_Button(3, kReleased);
+    verify_button();
+    std::string shown = msg_window();
+    const size_t last = shown.rfind('|');
+    const std::string end = shown.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_TRUE(end == "               * End *" || end == "             * Aborted *") << shown;
+    shown.erase(last == std::string::npos ? 0 : last);
     return shown;
   }
 
@@ -316,16 +318,18 @@ TEST_F(Verify, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
         filled += line + "\n";
       }
       archive(filled);
-      operations_state::crc_workers = workers[w];
-      crc_state::reading.block = c.block > 0 ? c.block : crc_state::kDefaultReading.block;
       host.printed.clear();
       host.work_steps = 0;
       host.type_text(keys);
       for (const char key : answers)
         host.answer(key == 'k' ? 0x256B : key == 'u' ? 0x1675 : 0x2E63);
       if (c.esc_at_step >= 0) host.type_after_work_steps(c.esc_at_step, keys::kEsc);
-      run();
-      crc_state::reading.block = crc_state::kDefaultReading.block;
+      {
+        ScopedValue threads(operations_state::crc_workers, workers[w]);
+        ScopedValue block(crc_state::reading.block,
+                          c.block > 0 ? c.block : crc_state::kDefaultReading.block);
+        run();
+      }
       int files_left = 0;
       for (int i = 0; i < 400; ++i)
         files_left +=

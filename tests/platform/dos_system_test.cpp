@@ -61,10 +61,6 @@ TEST_F(DosSystem, PausesDrawTheScreenFirst) {
             (std::vector<std::string>{"present pause", "sleep 150", "present pause", "sleep 15"}));
 }
 
-TEST_F(DosSystem, ClockIsTheBackendsInWholeSeconds) {
-  EXPECT_EQ(dos::time_seconds(), host.clock_seconds());
-}
-
 TEST_F(DosSystem, ConsoleTextGoesToTheBackend) {
   dos::console_print("\nVerifying program file...");
   dos::console_printf("\n%s not found on disk.", "/COMMAND.COM");

@@ -10,6 +10,9 @@
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "samples/chunk_finder.h"
+#include "samples/samples_state.h"
+#include "tests/support/program_reset.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -50,10 +53,8 @@ int answer(const Bytes& file, const Bytes& sample) {
 
 class SampleSearch : public ::testing::Test {
  protected:
-  void TearDown() override {
-    sample_search_block_size(0);
-    chunk_finder_scalar_only(false);
-  }
+  void SetUp() override { reset_program_state(); }
+  void TearDown() override { reset_program_state(); }
 
   // The engine's result for a file and a sample (stored complemented).
   int search(Engine engine, const Bytes& file, const Bytes& sample) {
@@ -75,13 +76,11 @@ class SampleSearch : public ::testing::Test {
     EXPECT_EQ(search(sample_search_stepwise, file, sample), expected) << "step by step";
     EXPECT_EQ(search(sample_search, file, sample), expected) << "fast";
     for (long block : {13L, 256L, 2048L}) {
-      sample_search_block_size(block);
+      ScopedValue reads(samples_state::read_size, block);
       EXPECT_EQ(search(sample_search, file, sample), expected) << "fast, block " << block;
     }
-    sample_search_block_size(0);
-    chunk_finder_scalar_only(true);
+    ScopedValue scalar(samples_state::scalar_only, true);
     EXPECT_EQ(search(sample_search, file, sample), expected) << "fast, no vector units";
-    chunk_finder_scalar_only(false);
   }
 
   platform::TestBackend host;
@@ -283,9 +282,8 @@ TEST_F(SampleSearch, FastEqualsStepwiseOnGeneratedCases) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_EQ(search(sample_search_stepwise, file, sample), expected);
     ASSERT_EQ(search(sample_search, file, sample), expected);
-    sample_search_block_size(pick(1, 3) == 1 ? pick(1, 40) : pick(200, 3000));
+    ScopedValue reads(samples_state::read_size, pick(1, 3) == 1 ? pick(1, 40) : pick(200, 3000));
     ASSERT_EQ(search(sample_search, file, sample), expected);
-    sample_search_block_size(0);
   }
 }
 
@@ -335,9 +333,10 @@ TEST(ChunkFinder, FindsTheLeftmostOccurrenceWithAndWithoutVectorUnits) {
           for (long s = from; expected < 0 && s + length <= end; ++s)
             if (std::equal(data.begin() + s, data.begin() + s + length, data.begin() + at))
               expected = s;
-          chunk_finder_scalar_only(true);
-          EXPECT_EQ(finder.find(data.data(), from, end), expected);
-          chunk_finder_scalar_only(false);
+          {
+            ScopedValue scalar(samples_state::scalar_only, true);
+            EXPECT_EQ(finder.find(data.data(), from, end), expected);
+          }
           ASSERT_EQ(finder.find(data.data(), from, end), expected)
               << length << " " << at << " " << from << " " << end;
         }

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_reset.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/screen_picture.h"
 
 namespace {
@@ -155,9 +156,10 @@ TEST_F(ButtonsTest, ButtonShiftSlidesThePanelButton) {
     SCOPED_TRACE(mono ? "mono" : "colour");
     draw(mono);
     picture::Snapshot drawn;
-    shell_state::button_shift = 10;
-    panel_Button(4, kReleased);
-    shell_state::button_shift = 0;
+    {
+      ScopedValue shift(shell_state::button_shift, 10);
+      panel_Button(4, kReleased);
+    }
     const Area area = {11, 17, 15, 44};
     // clang-format off
     EXPECT_TRUE(picture::shows(

@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "crc/crc_state.h"
+#include "operations/operations_state.h"
+#include "platform/dos_files.h"
+#include "platform/search_directories.h"
 #include "platform/testing/test_backend.h"
+#include "samples/sample_search.h"
+#include "samples/samples_state.h"
+#include "stamp/stamp_state.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/key_names.h"
+#include "tests/support/program_reset.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/screen_picture.h"
 
 namespace {
@@ -91,3 +101,53 @@ TEST(KeyNames, NamesAndCodesGoBothWays) {
 }
 
 }  // namespace
+
+namespace {
+int open_descriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+}  // namespace
+
+TEST(ProgramReset, PutsBackEveryKnobLetsTheHeldSampleGoAndClosesSearchHandles) {
+  platform::TestBackend host;
+  samples_state::read_size = 7;
+  samples_state::scalar_only = true;
+  stamp_state::sha256_portable_only = true;
+  crc_state::reading.block = 3;
+  operations_state::crc_workers = 2;
+  operations_state::track_choice = 4;
+  host.write_file("P.S1", std::string(3, '\xBE'));  // "AAA" complemented
+  host.write_file("F.EXE", "xAAAx");
+  const int sample = dos::open_read("P.S1");
+  ASSERT_EQ(sample_hold(sample), 0);
+  dos::close(sample);
+  const int before = open_descriptors();
+  ASSERT_GE(platform::search_started("/", host.root().c_str()), 0);
+  ASSERT_EQ(open_descriptors(), before + 1);
+
+  reset_program_state();
+  EXPECT_EQ(samples_state::read_size, 0);
+  EXPECT_FALSE(samples_state::scalar_only);
+  EXPECT_FALSE(stamp_state::sha256_portable_only);
+  EXPECT_EQ(crc_state::reading.block, crc_state::kDefaultReading.block);
+  EXPECT_EQ(operations_state::crc_workers, -1);
+  EXPECT_EQ(operations_state::track_choice, 0);
+  EXPECT_EQ(open_descriptors(), before);
+  const int file = dos::open_read("F.EXE");
+  EXPECT_EQ(sample_search_held(file), 0) << "the sample let go finds nothing";
+  dos::close(file);
+}
+
+TEST(ScopedValue, PutsTheValueBackWhenTheScopeEndsEvenAfterAFailedAssertion) {
+  long value = 1;
+  [&] {
+    ScopedValue outer(value, 2);
+    ScopedValue inner(value, 3);
+    EXPECT_EQ(value, 3);
+    return;  // as a fatal assertion leaves a test
+  }();
+  EXPECT_EQ(value, 1);
+}
