@@ -60,8 +60,8 @@ int new_memory_file() {
 // without an execute bit never becomes runnable through its copy.
 mode_t copy_mode(int original, mode_t original_mode) {
   std::string path = "/proc/self/fd/" + std::to_string(original);
-  const bool runnable = ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 &&
-                        (original_mode & 0111) != 0;
+  const bool runnable =
+      ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 && (original_mode & 0111) != 0;
   return 0400 | (runnable ? (original_mode & 0111) | 0100 : 0);
 }
 
@@ -71,11 +71,10 @@ mode_t copy_mode(int original, mode_t original_mode) {
 int sealed_copy(int original, mode_t original_mode) {
   const int copy = new_memory_file();
   if (copy < 0) return -1;
-  const bool made = copy_all(original, copy) &&
-                    ::fchmod(copy, copy_mode(original, original_mode)) == 0 &&
-                    ::fcntl(copy, F_ADD_SEALS, kSeals) == 0 &&
-                    ::fcntl(copy, F_GET_SEALS) == static_cast<int>(kSeals) &&
-                    ::lseek(copy, 0, SEEK_SET) == 0;
+  const bool made =
+      copy_all(original, copy) && ::fchmod(copy, copy_mode(original, original_mode)) == 0 &&
+      ::fcntl(copy, F_ADD_SEALS, kSeals) == 0 &&
+      ::fcntl(copy, F_GET_SEALS) == static_cast<int>(kSeals) && ::lseek(copy, 0, SEEK_SET) == 0;
   if (!made) {
     ::close(copy);
     return -1;

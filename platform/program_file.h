@@ -21,9 +21,9 @@ struct ProgramFile {
 };
 
 enum class ProgramOpen {
-  kOpen,        // `handle` is open
-  kMissing,     // no file or directory at the name
-  kUnreadable,  // something is there, but no regular file that opens
+  kOpen,          // `handle` is open
+  kMissing,       // no file or directory at the name
+  kUnreadable,    // something is there, but no regular file that opens
   kNoSealedCopy,  // it opened, but no sealed copy of it can be made here
 };
 

@@ -113,8 +113,8 @@ int interpreter_descriptor(const std::string& name, const ProgramFile* checked, 
   struct stat st;
   const std::string path = resolved_path(fd);
   const bool have_checked = checked != nullptr && checked->handle >= 0;
-  const bool is_checked = have_checked && ::fstat(fd, &st) == 0 &&
-                          st.st_dev == checked->device && st.st_ino == checked->inode;
+  const bool is_checked = have_checked && ::fstat(fd, &st) == 0 && st.st_dev == checked->device &&
+                          st.st_ino == checked->inode;
   if (path.empty() || is_checked || is_root_interpreter(path)) {
     ::close(fd);
     return !path.empty() && have_checked ? checked->handle : -1;
@@ -161,8 +161,7 @@ bool flush_our_output() {
 
 // Starts the interpreter as "command" with "-c" and the command, and waits
 // for it, with the terminal given back meanwhile.
-LaunchResult run_interpreter(int program, const std::string& command,
-                             const ProgramFile* checked) {
+LaunchResult run_interpreter(int program, const std::string& command, const ProgramFile* checked) {
   const std::string name = interpreter_name();
   bool owned = false;
   const int interpreter = interpreter_descriptor(name, checked, &owned);
