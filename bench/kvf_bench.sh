@@ -6,24 +6,37 @@
 # runs from its start to that moment. Both sides are started the same number
 # of times from this shell, interleaved.
 # Prints the times per run and the ratio KVF / reference (at most 1: KVF is
-# as fast or faster). Usage: bench/kvf_bench.sh [records] [runs]
+# as fast or faster). KVF reads the program once into its sealed copy, which
+# it checks and runs; with AGAINST=REV the kvf of that commit (one that ran
+# the file itself) is timed beside it, for the cost of the copy.
+# Usage: [AGAINST=REV] bench/kvf_bench.sh [records] [runs] [program KiB]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 records=${1:-20000}
 runs=${2:-200}
+program_kib=${3:-256}
 build="$root/build/kvf-release"
 
 cmake --preset release -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target kvf >/dev/null
 kvf="$build/kvf"
+other=""
+if [[ -n ${AGAINST:-} ]]; then
+  other_src="$root/build/kvf-against-src"
+  rm -rf "$other_src" && mkdir -p "$other_src"
+  git -C "$root" archive "$AGAINST" | tar -x -C "$other_src"
+  cmake --preset release -S "$other_src" -B "$root/build/kvf-against" >/dev/null
+  cmake --build "$root/build/kvf-against" -j2 --target kvf >/dev/null
+  other="$root/build/kvf-against/kvf"
+fi
 
 work=$(mktemp -d /tmp/kvfbXXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Static, so that the probe's own start costs as little as possible.
 c++ -O2 -static -o probe "$root/bench/exec_probe.cpp"
-head -c 262144 /dev/urandom >PROG.EXE
+head -c $((program_kib * 1024)) /dev/urandom >PROG.EXE
 chmod 755 PROG.EXE
 # The Archive at speed 5: 19,999 other records, then the program's with a
 # wrong CRC; U through a pipe writes the right one.
@@ -46,6 +59,7 @@ COMSPEC="$work/probe" "$kvf" /f PROG.EXE A B >check.out 2>/dev/null
 
 kvf_ns=0
 ref_ns=0
+other_ns=0
 # The times come from the shell's own clock, $EPOCHREALTIME, which starts no
 # process of its own.
 for ((i = 0; i < runs; i++)); do
@@ -57,7 +71,17 @@ for ((i = 0; i < runs; i++)); do
   t2=${EPOCHREALTIME/[.,]/}000
   kvf_ns=$((kvf_ns + $(cat exec.ns) - t0))
   ref_ns=$((ref_ns + t2 - t1))
+  if [[ -n $other ]]; then
+    t0=${EPOCHREALTIME/[.,]/}000
+    COMSPEC="$work/probe" "$other" /f PROG.EXE A B >/dev/null 2>exec.ns
+    other_ns=$((other_ns + $(cat exec.ns) - t0))
+  fi
 done
+echo "program of $program_kib KiB, $runs runs of each"
 printf 'kvf /f (start to exec)     %8.3f ms\n' "$(echo "$kvf_ns / $runs / 1000000" | bc -l)"
 printf 'cksum + grep -F            %8.3f ms\n' "$(echo "$ref_ns / $runs / 1000000" | bc -l)"
 printf 'ratio kvf / reference      %8.2f\n' "$(echo "$kvf_ns / $ref_ns" | bc -l)"
+if [[ -n $other ]]; then
+  printf 'kvf of %-12s (no copy) %8.3f ms\n' "$AGAINST" "$(echo "$other_ns / $runs / 1000000" | bc -l)"
+  printf 'ratio kvf / that kvf       %8.2f\n' "$(echo "$kvf_ns / $other_ns" | bc -l)"
+fi

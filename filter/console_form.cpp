@@ -22,6 +22,14 @@ void ConsoleForm::reading_error() {
   dos::console_print("\nError reading file");
 }
 
+void ConsoleForm::no_sealed_copy(const char* name) {
+  dos::console_printf("\nCannot make a sealed copy of %s to check and run; nothing is run.", name);
+}
+
+void ConsoleForm::archive_close_error() {
+  dos::console_print("\nError closing CRCs file");
+}
+
 void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
                         const dos::ProgramFile& file) {
   dos::console_printf("\n!!! ALERT !!!   This file has been modified : %s\n", record_path);

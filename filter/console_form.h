@@ -10,6 +10,8 @@ class ConsoleForm final : public FilterForm {
   std::FILE* open_archive() override;
   void not_in_archive(const char* name) override;
   void reading_error() override;
+  void no_sealed_copy(const char* name) override;
+  void archive_close_error() override;
   // U updates the record's CRC in place, D deletes the file (read-only or
   // not); any other key, and the end of the input, does nothing.
   void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,

@@ -54,8 +54,14 @@ bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
   return sampled_crc(file.handle, settings.crc_speed, crc);
 }
 
-bool refuse(CheckedProgram* checked, std::FILE* archive) {
-  if (archive != nullptr) std::fclose(archive);
+bool close_archive(std::FILE* archive, FilterForm& form) {
+  if (std::fclose(archive) == 0) return true;
+  form.archive_close_error();
+  return false;
+}
+
+bool refuse(CheckedProgram* checked, std::FILE* archive, FilterForm& form) {
+  if (archive != nullptr) close_archive(archive, form);
   dos::close_program_file(&checked->file);
   return false;
 }
@@ -70,28 +76,33 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   // Write takes it; any other name was typed.
   const bool interpreter = std::strcmp(name, kInterpreterPath) == 0;
   const dos::NameForm name_form = interpreter ? dos::NameForm::kExact : dos::NameForm::kTyped;
-  if (dos::open_program_file(name, &checked->file, name_form) == dos::ProgramOpen::kMissing) {
+  const dos::ProgramOpen opened = dos::open_program_file(name, &checked->file, name_form);
+  if (opened == dos::ProgramOpen::kMissing) {
     form.not_on_disk(name);
     return interpreter;  // a missing command interpreter is no obstacle
   }
+  if (opened == dos::ProgramOpen::kNoSealedCopy) {
+    form.no_sealed_copy(name);
+    return refuse(checked, nullptr, form);
+  }
   std::FILE* archive = form.open_archive();
-  if (archive == nullptr) return refuse(checked, nullptr);
+  if (archive == nullptr) return refuse(checked, nullptr, form);
   ArchiveRecord record;
   Lookup lookup{name, checked};
   if (!archive_scan(archive, names_the_program, &lookup, &record)) {
     form.not_in_archive(name);
-    return refuse(checked, archive);
+    return refuse(checked, archive, form);
   }
   uint16_t crc;
   if (!file_crc_of(checked->file, &crc)) {
     form.reading_error();
-    return refuse(checked, archive);
+    return refuse(checked, archive, form);
   }
   if (crc == parse_crc_text(record.crc_text)) {
-    std::fclose(archive);
-    return true;
+    if (close_archive(archive, form)) return true;
+    return refuse(checked, nullptr, form);
   }
   // Never run by this request, even after its CRC has been updated.
   form.alert(record.path, crc, archive, checked->file);
-  return refuse(checked, archive);
+  return refuse(checked, archive, form);
 }

@@ -20,6 +20,12 @@ class FilterForm {
   virtual std::FILE* open_archive() = 0;
   virtual void not_in_archive(const char* name) = 0;
   virtual void reading_error() = 0;
+  // The file at `name` opened, but no sealed copy of it could be made to
+  // check and run (no memory files or seals here): nothing runs.
+  virtual void no_sealed_copy(const char* name) = 0;
+  // The Archive did not close cleanly: what was written to it (a new CRC)
+  // may not have reached the file.
+  virtual void archive_close_error() = 0;
   // The file of `record_path` (open as `file`) has changed: the form's alert,
   // with the Archive standing just after that record. The request is refused whatever the
   // user chooses.
@@ -43,5 +49,6 @@ struct CheckedProgram {
 // equals the comparison form made from the records (the interpreter's record
 // as the first: the name as passed in), letters compared without regard to
 // case, and it names that very file.
-// The Archive is closed on every way out.
+// The Archive is closed on every way out; a close that fails is reported
+// and refuses.
 bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked);

@@ -35,6 +35,11 @@ class ScreenForm final : public FilterForm {
     msg_Print(name);
   }
   void reading_error() override { msg_Print("\n    ***** Error reading file *****"); }
+  void no_sealed_copy(const char* name) override {
+    msg_Print("\nNo sealed copy to run : ");
+    msg_Print(name);
+  }
+  void archive_close_error() override { msg_Print("\n Error closing CRCs file"); }
   void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
              const dos::ProgramFile&) override {
     handle_alert(record_path, new_crc, kFilterButton, archive);

@@ -1,5 +1,5 @@
 // The console, the printer, the clock, the pauses and the end of the process:
-// each is one call of the backend. Program execution is in run_command.cpp.
+// each is one call of the backend. Program execution is in program_launch.cpp.
 #include "platform/dos_system.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-// The rest of DOS: the console, program execution, the printer, the clock,
+// The rest of DOS: the console, the printer, the clock,
 // the two timed pauses and the end of the process.
 #pragma once
 
@@ -10,16 +10,6 @@ namespace dos {
 // Console output of the phases without a screen (printf-style messages).
 void console_print(std::string_view text);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Runs a DOS command line through the command interpreter: COMSPEC, or
-// /bin/sh when it is not set, with "-c". The first word (the program, "\"
-// separators) becomes the quoted host path of that very file, so the shell
-// cannot take another file of the name from PATH; the rest is passed on as
-// typed. The first word is taken exactly as written: a caller resolves a
-// typed name (match_case) once, before it checks the file, and passes that.
-// The terminal is given back meanwhile. False when the interpreter
-// could not be started (a console message says so).
-bool run_command(const char* command_line);
 
 // LPT1: one Print choice. False when the device cannot be opened (no `lp`,
 // or `lp` failed).

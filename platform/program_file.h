@@ -1,9 +1,10 @@
 // A program that the filter checks and then runs. The name the user typed is
-// resolved once (without regard to case, like every typed name) and the file
-// is opened once; its CRC is taken through that descriptor and the launch
-// runs that same open file. So renaming another file over the name, or
-// swapping in a symbolic link, between the check and the exec changes
-// nothing: the interpreter is handed /proc/self/fd/N, the checked file.
+// resolved once (without regard to case, like every typed name), the file is
+// opened once and read once into a sealed memory file (memfd_create, sealed
+// against writes, growing and shrinking); its CRC is taken of that copy and
+// the launch runs that copy. So neither a file renamed or linked over the
+// name nor a write into the file itself between the check and the exec
+// changes what runs: the interpreter is handed /proc/self/fd/N, the copy.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +14,24 @@
 namespace dos {
 
 struct ProgramFile {
-  int handle = -1;   // open for reading, at offset 0 when opened
-  std::string host;  // the host path of the name, also when nothing opened there
-  uint64_t device = 0;
+  int handle = -1;      // the sealed copy, at offset 0 when opened
+  std::string host;     // the host path of the name, also when nothing opened there
+  uint64_t device = 0;  // the identity of the file that was copied
   uint64_t inode = 0;
 };
 
 enum class ProgramOpen {
-  kOpen,        // `handle` is open
-  kMissing,     // no file or directory at the name
-  kUnreadable,  // something is there, but no regular file that opens
+  kOpen,          // `handle` is open
+  kMissing,       // no file or directory at the name
+  kUnreadable,    // something is there, but no regular file that opens
+  kNoSealedCopy,  // it opened, but no sealed copy of it can be made here
 };
 
 // Resolves the typed name once (letters in any case, as every typed name)
 // and opens what it names; a name of the program's own (kExact) is taken as
 // written. A directory or a file that cannot be opened is kUnreadable;
-// nothing there is kMissing.
+// nothing there is kMissing. Where memory files or their seals are missing
+// the file is kNoSealedCopy: nothing can run from it.
 enum class NameForm { kTyped, kExact };
 ProgramOpen open_program_file(const char* name, ProgramFile* file,
                               NameForm form = NameForm::kTyped);
@@ -42,18 +45,21 @@ enum class LaunchResult {
   kRan,             // the interpreter ran and has ended; its code is not used
   kNoInterpreter,   // the interpreter could not be started (said on the console)
   kCannotHandOver,  // the open file cannot be handed to it (said on the console)
+  kOutputFailed,    // our own output could not be written out first (said)
 };
 
-// Runs the open program through the command interpreter (COMSPEC, or
-// /bin/sh when it is not set) with "-c" and a command in which every word is
-// quoted: the program is /proc/self/fd/N, the checked descriptor, and each
-// argument reaches it as one argument, unchanged. The program therefore sees
-// "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile.
-// When `interpreter` is the checked command interpreter and COMSPEC names
-// that very file, the interpreter too is started from its descriptor (its
-// argv[0] stays the name COMSPEC gives). When the check found no interpreter
-// and COMSPEC names it (in any case), nothing is started: a file there now
-// was never checked.
+// Runs the checked copy through the command interpreter (COMSPEC, or
+// /bin/sh when it is not set), started as "command" with "-c" and a command
+// in which every word is quoted: the program is /proc/self/fd/N, the sealed
+// copy, and each argument reaches it as one argument, unchanged. The program
+// therefore sees "/proc/self/fd/N" as its argv[0]. The terminal is given
+// back meanwhile. The interpreter's name is resolved once (links followed,
+// ".", ".." and repeated separators taken out) and it starts from the
+// descriptor of that resolution. When that is the drive root's COMMAND.COM
+// in any case (or the very file `interpreter` was copied from), the sealed
+// copy `interpreter` starts instead; when the check found none (or made no
+// check: `interpreter` null), nothing starts, since a file there now was
+// never checked.
 LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments,
                               const ProgramFile* interpreter = nullptr);
 

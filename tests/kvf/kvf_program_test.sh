@@ -78,6 +78,17 @@ printf '\001' >OTHER.CHK
 check "another Archive" "$absent"$'\n'"X.EXE not found in archive." 0 "" -- /f X.EXE
 rm -f kavor.cfg OTHER.CHK
 
+# Our last message comes before the program's first line, on a file and
+# through a pipe alike.
+printf '#!/bin/sh\necho first line\n' >SAYS.EXE
+chmod 755 SAYS.EXE
+printf '%s/SAYS.EXE 0     \n' "$work" >>CRC.CHK
+echo u | "$kvf" /f SAYS.EXE >/dev/null
+"$kvf" /f SAYS.EXE </dev/null >order.out
+[[ $(cat order.out; printf x) == "$absent"$'first line\nx' ]] || { echo "FAIL: order on a file: $(cat order.out)"; failures=$((failures + 1)); }
+out=$("$kvf" /f SAYS.EXE </dev/null | cat; printf x)
+[[ $out == "$absent"$'first line\nx' ]] || { echo "FAIL: order through a pipe: $out"; failures=$((failures + 1)); }
+
 # A changed kvf refuses to run anything.
 cp "$kvf" kvf.changed
 printf 'x' | dd of=kvf.changed bs=1 seek=1000 conv=notrunc status=none

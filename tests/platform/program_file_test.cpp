@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/test_backend.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
@@ -144,6 +146,118 @@ TEST_F(ProgramFileTest, AnInterpreterThatCannotStartIsSaid) {
   EXPECT_NE(host.console.find("\nCannot start the command interpreter "), std::string::npos);
   dos::close_program_file(&file);
   EXPECT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kCannotHandOver);
+}
+
+// The copy is read once when the file opens: a write into the file itself
+// afterwards, in place or past its end, changes nothing of it, and the copy
+// is sealed against every change, its seals included.
+TEST_F(ProgramFileTest, TheProgramIsASealedCopyReadOnceWhenItOpens) {
+  host.write_file("X.EXE", "checked bytes");
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  const int original = ::open(host.host("X.EXE").c_str(), O_WRONLY);
+  ASSERT_GE(original, 0);
+  ASSERT_EQ(::pwrite(original, "changed", 7, 0), 7);
+  ASSERT_EQ(::pwrite(original, " and more", 9, 13), 9);
+  ::close(original);
+  char bytes[64] = {};
+  EXPECT_EQ(::pread(file.handle, bytes, sizeof bytes, 0), 13);
+  EXPECT_STREQ(bytes, "checked bytes");
+  EXPECT_EQ(::fcntl(file.handle, F_GET_SEALS),
+            F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL);
+  EXPECT_LT(::pwrite(file.handle, "x", 1, 0), 0);
+  EXPECT_LT(::ftruncate(file.handle, 0), 0);
+  EXPECT_LT(::ftruncate(file.handle, 100), 0);
+  EXPECT_LT(::fcntl(file.handle, F_ADD_SEALS, F_SEAL_FUTURE_WRITE), 0);
+  // The name still names the file the copy was made of.
+  EXPECT_TRUE(dos::names_open_file("/X.EXE", file));
+  dos::close_program_file(&file);
+}
+
+// The copy may run exactly when the original may: a file without an execute
+// bit does not become runnable by being copied.
+TEST_F(ProgramFileTest, TheCopyKeepsTheOriginalsExecuteBits) {
+  const std::string ran = host.host("ran");
+  struct Case {
+    mode_t original;
+    mode_t copy;
+  } cases[] = {{0755, 0511}, {0700, 0500}, {0644, 0400}, {0600, 0400}, {0711, 0511}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.original);
+    script("X.EXE", "echo ran > '" + ran + "'");
+    ASSERT_EQ(::chmod(host.host("X.EXE").c_str(), c.original), 0);
+    ::unlink(ran.c_str());
+    dos::ProgramFile file;
+    ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+    struct stat st;
+    ASSERT_EQ(::fstat(file.handle, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copy);
+    ASSERT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kRan);
+    EXPECT_EQ(::access(ran.c_str(), F_OK) == 0, (c.copy & 0111) != 0);
+    dos::close_program_file(&file);
+  }
+}
+
+// The interpreter starts as "command" with "-c" and the quoted copy, from
+// the descriptor of the one resolution of COMSPEC.
+TEST_F(ProgramFileTest, TheInterpreterIsStartedAsCommand) {
+  EnvGuard env;
+  env.set("ARGV_PROBE_OUT", host.host("argv"));
+  host.write_file("X.EXE", "");
+  host.make_dir("BIN");
+  ASSERT_EQ(::symlink(ARGV_PROBE, host.host("BIN/PROBE").c_str()), 0);
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  const std::string quoted = "'/proc/self/fd/" + std::to_string(file.handle) + "' 'A'";
+  for (const char* comspec : {ARGV_PROBE, "C:\\bin\\probe", "c:\\BIN\\.\\..\\bin\\PROBE"}) {
+    SCOPED_TRACE(comspec);
+    env.set("COMSPEC", comspec);
+    ::unlink(host.host("argv").c_str());
+    EXPECT_EQ(dos::run_program_file(file, {"A"}), dos::LaunchResult::kRan);
+    EXPECT_EQ(host.read_file("argv"), "command\n-c\n" + quoted + "\n");
+  }
+  dos::close_program_file(&file);
+}
+
+TEST_F(ProgramFileTest, EveryInterpreterThatCannotStartIsSaid) {
+  host.write_file("X.EXE", "");
+  host.write_file("NOT-RUNNABLE", "");
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  EnvGuard path;
+  path.set("PATH", host.host(""));
+  for (const std::string& comspec :
+       {host.host("NO-SUCH-SHELL"), host.host("NOT-RUNNABLE"), std::string("D:\\SH"),
+        std::string("no-such-shell-on-path"), host.host("")}) {
+    SCOPED_TRACE(comspec);
+    ::setenv("COMSPEC", comspec.c_str(), 1);
+    host.console.clear();
+    const int suspends = host.suspends;
+    EXPECT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kNoInterpreter);
+    EXPECT_EQ(host.console, "\nCannot start the command interpreter " + comspec + ".");
+    EXPECT_EQ(host.suspends, suspends + 1);
+  }
+  dos::close_program_file(&file);
+}
+
+// Our buffered output that cannot be written out before the program would
+// come after its output, or never: the program does not run, and we say so.
+TEST_F(ProgramFileTest, OutputThatCannotBeWrittenFirstRunsNothing) {
+  const std::string ran = host.host("ran");
+  script("X.EXE", "echo ran > '" + ran + "'");
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::fputs("held in the buffer", full);
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+  EXPECT_EQ(dos::run_program_file(file, {}), dos::LaunchResult::kOutputFailed);
+  EXPECT_EQ(host.console,
+            "\nCannot write out our messages before the program (No space left on device); "
+            "nothing is run.");
+  EXPECT_NE(::access(ran.c_str(), F_OK), 0);
+  __fpurge(full);
+  std::fclose(full);
+  dos::close_program_file(&file);
 }
 
 }  // namespace
