@@ -197,11 +197,15 @@ class FileSizeLimit {
 TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
   for (int i = 0; i < 5; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
   const size_t one = record("/F0.EXE", "x").size();
+  const std::string old_archive = "\x05/OLD.EXE 1     \n";
+  host.write_file("CRC.CHK", old_archive);
   {
     FileSizeLimit limit(1 + 2 * one);  // room for the speed byte and two records
     write_archive();
   }
-  EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * one);
+  // The old Archive stays byte for byte, and the new one goes.
+  EXPECT_EQ(host.read_file("CRC.CHK"), old_archive);
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   const auto lines = picture::window_lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "     ***** Error writing file *****");
@@ -215,7 +219,8 @@ TEST_F(WriteTest, SpeedByteThatCannotBeWrittenAbortsTheWrite) {
     FileSizeLimit limit(0);
     write_archive();
   }
-  EXPECT_EQ(host.read_file("CRC.CHK"), "");
+  EXPECT_FALSE(dos::exists("CRC.CHK"));
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   EXPECT_EQ(
       picture::window_lines(),
       (std::vector<std::string>{"", " > Working on \\*.*", "     ***** Error writing file *****",
