@@ -433,4 +433,68 @@ TEST_F(ArchiveTest, ScanReadsEveryRecordAsTheRecordReaderDoesAcrossBlocks) {
   }
 }
 
+// The speed byte and records of 69 bytes, then a path, so that the blank
+// before the next CRC field stands at `blank` (the field just after it).
+std::string head_before_field_at(size_t blank) {
+  const std::string filler = "/" + std::string(60, 'F') + " 1     \n";
+  std::string head = "\x05";
+  while (head.size() + filler.size() + 20 <= blank) head += filler;
+  return head + "/" + std::string(blank - head.size() - 1, 'A');
+}
+
+// Reads records up to the one whose path begins with "/A".
+void read_to_a(std::FILE* archive, ArchiveRecord* record) {
+  while (archive_read_record(archive, record) && record->path[1] != 'A') {
+  }
+}
+
+// A field across two pages that a kill cut is made whole by the next open
+// from the journal beside the Archive; a journal that does not fit this
+// Archive is dropped without a write.
+TEST_F(ArchiveTest, TheFieldJournalMakesACutFieldWholeAtTheNextOpen) {
+  const std::string head = head_before_field_at(kArchivePage - 4);  // the field at 4093
+  const std::string first = head + " 137   \n";
+  const std::string tail = "/B.EXE 2     \n";
+  const std::string journal = "KAVOR field " + std::to_string(head.size() + 1) + " " +
+                              std::to_string(first.size() + tail.size()) + " |137   |56845 |\n";
+  struct Case {
+    std::string field;  // as the kill left it
+    std::string length_in_journal;
+    const char* after;
+  };
+  for (const Case& c : {Case{"568   ", "", "56845 "}, Case{"137   ", "", "56845 "},
+                        Case{"56845 ", "", "56845 "}, Case{"568   ", "1", "568   "}}) {
+    host.write_file("CRC.CHK", head + " " + c.field + "\n" + tail);
+    std::string text = journal;
+    if (!c.length_in_journal.empty()) text.replace(text.find(" |") - 1, 1, c.length_in_journal);
+    host.write_file("CRC.CHK.jnl", text);
+    std::FILE* archive = archive_open("rb+", Report::kConsole);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+    ArchiveRecord record{};
+    read_to_a(archive, &record);
+    EXPECT_EQ(std::string(record.crc_text) + std::string(6 - std::strlen(record.crc_text), ' '),
+              c.after);
+    ASSERT_TRUE(archive_read_record(archive, &record));
+    EXPECT_STREQ(record.path, "/B.EXE");
+    std::fclose(archive);
+    EXPECT_EQ(host.read_file("CRC.CHK"), head + " " + c.after + "\n" + tail);
+  }
+}
+
+// The rewrite of a field across two pages leaves no journal behind.
+TEST_F(ArchiveTest, ARewriteAcrossTwoPagesLeavesNoJournal) {
+  const std::string head = head_before_field_at(kArchivePage - 4);
+  std::FILE* archive = open_with(head + " 137   \n/B.EXE 2     \n");
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  read_to_a(archive, &record);
+  EXPECT_TRUE(archive_rewrite_crc(archive, 56845));
+  EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+  ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_STREQ(record.path, "/B.EXE");
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), head + " 56845 \n/B.EXE 2     \n");
+}
+
 }  // namespace
