@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crc/field_journal.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
+#include "platform/fresh_file.h"
 #include "settings/settings.h"
 
 namespace {
@@ -24,6 +26,13 @@ void archive_file_name(char (&name)[kNameBuffer]) {
   int end = static_cast<int>(std::strlen(name));
   while (end > 0 && name[end - 1] == ' ') --end;
   name[end] = '\0';
+}
+
+// The Archive's own name: the setting found without regard to case (it is
+// typed in the Paths dialog), as typed when there is none.
+void archive_dos_name(char (&name)[kNameBuffer]) {
+  archive_file_name(name);
+  dos::match_case(name);
 }
 
 constexpr bool is_space(int c) {
@@ -157,6 +166,13 @@ bool read_record(Source& source, ArchiveRecord* record) {
       return false;
     }
     const bool crc_fits = read_token(source, c, record->crc_text, kArchiveCrcTextMax);
+    // A token that ends the file was cut: its blanks and line feed never came.
+    c = source.get();
+    if (c == EOF) {
+      ++record->damaged;
+      return false;
+    }
+    source.unget(c);
     if (path_fits && crc_fits) return true;
     ++record->damaged;
   }
@@ -183,23 +199,41 @@ bool crc_field_before(std::FILE* archive, long end) {
 
 std::FILE* archive_open_quiet(const char* mode) {
   char name[kNameBuffer];
-  archive_file_name(name);
-  // The Archive name is typed in the Paths dialog: found without regard to
-  // case, and created as typed when there is none.
-  dos::match_case(name);
-  const bool writing = std::strcmp(mode, "wb") == 0;
-  std::FILE* archive = dos::open_stream(name, writing ? "wb" : "rb+");
-  if (archive == nullptr) return nullptr;
-  if (writing) {
+  archive_dos_name(name);
+  if (std::strcmp(mode, "wb") == 0) {
+    // A field a killed update left cut is made whole in the old Archive
+    // first: its journal never outlives it to meet the new one.
+    if (journal_present(name)) {
+      const int speed = settings.crc_speed;  // the new Archive's, not the old one's
+      std::FILE* old = archive_open_quiet("rb+");
+      settings.crc_speed = speed;
+      if (old == nullptr || std::fclose(old) != 0) return nullptr;
+    }
+    std::FILE* archive = dos::open_fresh(name);
+    if (archive == nullptr) return nullptr;
     // Room for more than a page of records, so that the stream never writes
     // part of a batch on its own.
-    std::setvbuf(archive, write_buffer, _IOFBF, sizeof write_buffer);
-    std::fputc(settings.crc_speed, archive);  // flushed with the first record
+    if (std::setvbuf(archive, write_buffer, _IOFBF, sizeof write_buffer) != 0 ||
+        std::fputc(settings.crc_speed, archive) == EOF) {  // flushed with the first records
+      dos::discard_fresh(archive, name);
+      return nullptr;
+    }
     return archive;
+  }
+  if (std::strcmp(mode, "rb+") != 0) return nullptr;
+  std::FILE* archive = dos::open_stream(name, "rb+");
+  if (archive == nullptr) return nullptr;
+  if (!journal_replay(archive, name)) {
+    std::fclose(archive);
+    return nullptr;
   }
   // One plain character read: speed 9 is a tab and must not be skipped.
   const int speed = std::fgetc(archive);
-  if (speed == EOF) return archive;  // an empty Archive keeps the current speed
+  if (speed == EOF) {
+    if (std::ferror(archive) == 0) return archive;  // an empty Archive keeps the current speed
+    std::fclose(archive);
+    return nullptr;
+  }
   if (speed < 1 || speed > 9) {
     // A damaged speed byte: no CRC in this file can be compared, and no
     // sampling loop may get such a step.
@@ -208,6 +242,18 @@ std::FILE* archive_open_quiet(const char* mode) {
   }
   settings.crc_speed = speed;
   return archive;
+}
+
+bool archive_commit(std::FILE* archive) {
+  char name[kNameBuffer];
+  archive_dos_name(name);
+  return dos::commit_fresh(archive, name);
+}
+
+void archive_discard(std::FILE* archive) {
+  char name[kNameBuffer];
+  archive_dos_name(name);
+  dos::discard_fresh(archive, name);
 }
 
 std::FILE* archive_open(const char* mode, ConsoleReport) {
@@ -294,10 +340,28 @@ bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
     std::fseek(archive, after_token, SEEK_SET);
     return false;
   }
-  bool ok = std::fseek(archive, end - 7, SEEK_SET) == 0;
-  ok = ok && std::fprintf(archive, "%-6u", static_cast<unsigned>(crc)) == kCrcFieldWidth;
+  FieldChange change{};
+  change.offset = end - 1 - kCrcFieldWidth;
+  char text[kCrcFieldWidth + 1];
+  std::snprintf(text, sizeof text, "%-6u", static_cast<unsigned>(crc));
+  std::memcpy(change.new_field, text, kCrcFieldWidth);
+  // The field in one write: inside one page it is all or nothing; across
+  // two, the journal beside the Archive makes it whole at the next open.
+  const bool across =
+      change.offset / kArchivePage != (change.offset + kCrcFieldWidth - 1) / kArchivePage;
+  char name[kNameBuffer];
+  bool ok = true;
+  if (across) {
+    archive_dos_name(name);
+    ok = std::fseek(archive, 0, SEEK_END) == 0 && (change.archive_length = std::ftell(archive)) > 0;
+    ok = ok && dos::stream_read_at(archive, change.old_field, kCrcFieldWidth, change.offset) ==
+                   kCrcFieldWidth;
+    ok = ok && journal_write(name, change);
+  }
+  ok = ok && dos::stream_write_at(archive, change.new_field, kCrcFieldWidth, change.offset);
+  if (across && ok) ok = dos::sync_stream(archive) && journal_remove(name);
   // Past the line feed: the new token may be longer than the old one, and
   // the reader goes on with the next record.
-  ok = std::fseek(archive, 1, SEEK_CUR) == 0 && ok;
+  ok = std::fseek(archive, end, SEEK_SET) == 0 && ok;
   return ok && std::ferror(archive) == 0;
 }

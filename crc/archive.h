@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
-// "wb": create or empty, then write the speed byte from settings.crc_speed.
+// "wb": a new Archive, built beside the old one under a fresh name, its
+// speed byte from settings.crc_speed; archive_commit puts it in the old
+// one's place, archive_discard drops it. The old Archive is refused when it
+// is read-only (locked) or not a regular file (a link).
 // "rb+": open an existing Archive and make its speed byte the current CRC
-// speed; an Archive whose speed byte lies outside 1..9 is refused. Null on
-// failure, with nothing said.
+// speed; an Archive whose speed byte lies outside 1..9 is refused. A CRC
+// field a killed rewrite left cut is first made whole (crc/field_journal.h).
+// Null on failure, with nothing said.
 std::FILE* archive_open_quiet(const char* mode);
 
 // archive_open is archive_open_quiet that reports a failure with
@@ -26,6 +30,13 @@ inline constexpr ScreenReport kScreen{};
 }  // namespace Report
 std::FILE* archive_open(const char* mode, ConsoleReport);
 std::FILE* archive_open(const char* mode, ScreenReport);
+
+// The new Archive of "wb" written, synced and renamed over the old one;
+// false on any failure, and then the old Archive is left byte for byte and
+// the new one removed. Either way the stream is closed.
+bool archive_commit(std::FILE* archive);
+// The new Archive of "wb" closed and removed: the old one stays.
+void archive_discard(std::FILE* archive);
 
 // One record, flushed at once. False when the write or the flush failed.
 bool archive_append_record(std::FILE* archive, const char* path, uint16_t crc);
@@ -52,7 +63,9 @@ struct ArchiveRecord {
   char crc_text[kArchiveCrcTextMax + 1];
   // Damaged records passed over by the last read, before this record or
   // before the end: a path over 74 characters, a CRC token over 9, a path
-  // cut off without its CRC at the end of the file.
+  // cut off without its CRC at the end of the file, a last CRC token that
+  // runs to the very end of the file (this system always writes the field's
+  // blanks and line feed after it: only a cut leaves such a token).
   int damaged = 0;
   // Characters the last read took from the stream, so that a reader can tell
   // where each record ends without asking the stream.
@@ -72,7 +85,9 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
 uint16_t parse_crc_text(const char* text);
 
 // Rewrites the CRC field of the record read last and leaves the stream where
-// the next read goes on with the next record. False on a write error, and
+// the next read goes on with the next record. A kill at any moment leaves
+// the field old or new: one write inside a page, or the field journal for a
+// field across two pages. False on a write error, and
 // when the bytes after the record are not the field this system writes (a
 // damaged Archive): nothing is written then, and the next read goes on
 // exactly where it would have without the call.

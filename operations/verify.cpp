@@ -117,8 +117,13 @@ class AheadVerifier {
     handle_alert(job.path, job.crc, kVerifyButton, archive_);
     ahead_.redo(job.path);
     // The reader stands past the next record's line, which a rewrite of this
-    // record's field never moves.
-    std::fseek(archive_, reader, SEEK_SET);
+    // record's field never moves. Where it cannot go back, no record further
+    // on could be read as it stands: Verify stops there.
+    if (std::fseek(archive_, reader, SEEK_SET) != 0) {
+      msg_Print("\n    ***** Error reading file *****");
+      shell_state::aborted = true;
+      stopped_ = true;
+    }
   }
 
   std::FILE* archive_;

@@ -54,7 +54,8 @@ class AheadWriter {
   void file(const char* path) {
     if (std::strlen(path) > CrcAhead::kPathMax) {
       settle();
-      if (!stopped_) write_file_record(archive_, path);  // never from the walk: its paths fit
+      // Never from the walk: its paths fit.
+      if (!stopped_ && !failed_ && !write_file_record(archive_, path)) failed_ = true;
       return;
     }
     if (ahead_.full()) next();
@@ -82,6 +83,8 @@ class AheadWriter {
 
   // False when the gathered records could not be written. An ESC typed
   // during the last files' CRCs stops the Write as the walk's poll would.
+  bool failed() const { return failed_; }
+
   bool finish() {
     settle();
     if (platform::escape_kept() && bios::key_ready() && bios::key_wait() == keys::kEsc)
@@ -137,20 +140,22 @@ class AheadWriter {
 
 }  // namespace
 
-void write_file_record(std::FILE* archive, const char* path) {
+bool write_file_record(std::FILE* archive, const char* path) {
   const int room = print_verb_line(kVerb, path);
   if (holds_white_space(path)) {
     // Such a record would be read back as other paths and CRCs.
     msg_Print("\n    ***** Blank in name: skipped *****");
-    return;
+    return true;
   }
   uint16_t crc = 0;
   if (!file_crc(path, &crc)) {
     msg_Print("\n    ***** Error reading file *****");
-    return;
+    return true;
   }
   show_status(" - Done -", path, room);
-  if (!archive_append_record(archive, path, crc)) report_write_error();
+  if (archive_append_record(archive, path, crc)) return true;
+  report_write_error();
+  return false;
 }
 
 void write_archive() {
@@ -161,11 +166,10 @@ void write_archive() {
     msg_Clear();
     char interpreter[16];
     command_interpreter_path(interpreter);
-    if (dos::exists(interpreter)) write_file_record(archive, interpreter);
+    bool written = !dos::exists(interpreter) || write_file_record(archive, interpreter);
     // A record that could not be written stops Write before the walk.
     str_CutAtBlank(settings.source_path);
-    bool written = true;
-    if (!shell_state::aborted) {
+    if (written && !shell_state::aborted) {
       // Open past the walk's end, so that an ESC typed while the last files'
       // CRCs are waited for is not forgotten when the walk returns.
       platform::PollingOperation polling;
@@ -174,10 +178,15 @@ void write_archive() {
           settings.source_path, [&writer](const char* path) { writer.file(path); },
           [&writer](const std::string& text) { writer.line(text); });
       written = writer.finish();
+      if (!written && !writer.failed()) report_write_error();
     }
-    if (!written && !shell_state::aborted) report_write_error();
-    // A Write that found nothing to record puts its speed byte on disk only here.
-    if (std::fclose(archive) != 0 && !shell_state::aborted) report_write_error();
+    // The new Archive takes the old one's place whole, after the walk's end
+    // or an ESC; a failed write leaves the old one as it was.
+    if (!written) {
+      archive_discard(archive);
+    } else if (!archive_commit(archive)) {
+      report_write_error();
+    }
     str_PadTo(settings.source_path, kNameLength);
     msg_End();
   }

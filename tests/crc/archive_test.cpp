@@ -32,10 +32,11 @@ TEST_F(ArchiveTest, WritesTheExampleArchiveByteForByte) {
   std::FILE* archive = archive_open("wb", Report::kConsole);
   ASSERT_NE(archive, nullptr);
   EXPECT_TRUE(archive_append_record(archive, "/COMMAND.COM", 513));
-  // Each record is on disk as soon as it is appended.
-  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/COMMAND.COM 513   \n");
+  // Each record is in the new Archive's file as soon as it is appended.
+  EXPECT_EQ(host.read_file("CRC.CHK.new"), "\x05/COMMAND.COM 513   \n");
   EXPECT_TRUE(archive_append_record(archive, "/DOS/FORMAT.COM", 77));
-  std::fclose(archive);
+  EXPECT_TRUE(archive_commit(archive));
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/COMMAND.COM 513   \n/DOS/FORMAT.COM 77    \n");
 }
 
@@ -44,7 +45,8 @@ TEST_F(ArchiveTest, WbEmptiesAnExistingArchiveAndWritesTheCurrentSpeed) {
   settings.crc_speed = 9;
   std::FILE* archive = archive_open("wb", Report::kConsole);
   ASSERT_NE(archive, nullptr);
-  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/OLD.EXE 1     \n");  // until the new one is whole
+  EXPECT_TRUE(archive_commit(archive));
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x09");
 }
 
@@ -53,7 +55,7 @@ TEST_F(ArchiveTest, NameIsTheSettingWithoutItsTrailingBlanks) {
   std::memcpy(settings.archive_name, "SUB/MY.CHK", 10);
   std::FILE* archive = archive_open("wb", Report::kConsole);
   ASSERT_NE(archive, nullptr);
-  std::fclose(archive);
+  EXPECT_TRUE(archive_commit(archive));
   EXPECT_EQ(host.read_file("SUB/MY.CHK"), "\x05");
 }
 
@@ -115,7 +117,7 @@ TEST_F(ArchiveTest, QuietOpenSaysNothing) {
   EXPECT_EQ(host.console, "");
   std::FILE* archive = archive_open_quiet("wb");
   ASSERT_NE(archive, nullptr);
-  std::fclose(archive);
+  EXPECT_TRUE(archive_commit(archive));
   EXPECT_EQ(host.read_file("CRC.CHK"), "\x05");
 }
 
@@ -167,7 +169,7 @@ TEST_F(ArchiveTest, EachReadCountsTheCharactersItTook) {
 }
 
 TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
-  std::FILE* archive = open_with("\x05  /A.EXE\t1\r\n\v\f/B.COM   22\nC:/C.SYS 333");
+  std::FILE* archive = open_with("\x05  /A.EXE\t1\r\n\v\f/B.COM   22\nC:/C.SYS 333 ");
   ASSERT_NE(archive, nullptr);
   ArchiveRecord record{};
   const char* expected[][2] = {{"/A.EXE", "1"}, {"/B.COM", "22"}, {"C:/C.SYS", "333"}};
@@ -180,6 +182,32 @@ TEST_F(ArchiveTest, RecordsAreTokensSeparatedByAnyWhiteSpace) {
   EXPECT_FALSE(archive_read_record(archive, &record));
   EXPECT_EQ(record.damaged, 0);
   std::fclose(archive);
+}
+
+// This system writes blanks and a line feed after every CRC: a last token
+// whose digits end the file was cut, and may be a prefix of the CRC.
+TEST_F(ArchiveTest, ALastCrcTokenThatEndsTheFileIsDamaged) {
+  struct Case {
+    const char* tail;
+    bool reads;
+  };
+  for (const Case& c : {Case{"/B.EXE 4", false}, Case{"/B.EXE 4 ", true}, Case{"/B.EXE 4\n", true},
+                        Case{"/B.EXE 45612\n", true}, Case{"/B.EXE 45612", false}}) {
+    std::FILE* archive = open_with("\x05/A.EXE 12    \n"s + c.tail);
+    ASSERT_NE(archive, nullptr);
+    ArchiveRecord record{};
+    ASSERT_TRUE(archive_read_record(archive, &record));
+    EXPECT_STREQ(record.path, "/A.EXE");
+    EXPECT_EQ(archive_read_record(archive, &record), c.reads) << c.tail;
+    EXPECT_EQ(record.damaged, c.reads ? 0 : 1) << c.tail;
+    std::fclose(archive);
+    // A scan in blocks reads it alike.
+    archive = open_with("\x05/A.EXE 12    \n"s + c.tail);
+    const auto last = [](const ArchiveRecord& r, int, void*) { return r.path[1] == 'B'; };
+    EXPECT_EQ(archive_scan(archive, last, nullptr, &record), c.reads) << c.tail;
+    EXPECT_EQ(record.damaged, c.reads ? 0 : 1) << c.tail;
+    std::fclose(archive);
+  }
 }
 
 TEST_F(ArchiveTest, DamagedRecordsNeverOverflowTheRecord) {
@@ -403,6 +431,70 @@ TEST_F(ArchiveTest, ScanReadsEveryRecordAsTheRecordReaderDoesAcrossBlocks) {
     EXPECT_EQ(after.size(), written.size());
     EXPECT_NE(after.find(std::string(found.path) + " 12345 "), std::string::npos);
   }
+}
+
+// The speed byte and records of 69 bytes, then a path, so that the blank
+// before the next CRC field stands at `blank` (the field just after it).
+std::string head_before_field_at(size_t blank) {
+  const std::string filler = "/" + std::string(60, 'F') + " 1     \n";
+  std::string head = "\x05";
+  while (head.size() + filler.size() + 20 <= blank) head += filler;
+  return head + "/" + std::string(blank - head.size() - 1, 'A');
+}
+
+// Reads records up to the one whose path begins with "/A".
+void read_to_a(std::FILE* archive, ArchiveRecord* record) {
+  while (archive_read_record(archive, record) && record->path[1] != 'A') {
+  }
+}
+
+// A field across two pages that a kill cut is made whole by the next open
+// from the journal beside the Archive; a journal that does not fit this
+// Archive is dropped without a write.
+TEST_F(ArchiveTest, TheFieldJournalMakesACutFieldWholeAtTheNextOpen) {
+  const std::string head = head_before_field_at(kArchivePage - 4);  // the field at 4093
+  const std::string first = head + " 137   \n";
+  const std::string tail = "/B.EXE 2     \n";
+  const std::string journal = "KAVOR field " + std::to_string(head.size() + 1) + " " +
+                              std::to_string(first.size() + tail.size()) + " |137   |56845 |\n";
+  struct Case {
+    std::string field;  // as the kill left it
+    std::string length_in_journal;
+    const char* after;
+  };
+  for (const Case& c : {Case{"568   ", "", "56845 "}, Case{"137   ", "", "56845 "},
+                        Case{"56845 ", "", "56845 "}, Case{"568   ", "1", "568   "}}) {
+    host.write_file("CRC.CHK", head + " " + c.field + "\n" + tail);
+    std::string text = journal;
+    if (!c.length_in_journal.empty()) text.replace(text.find(" |") - 1, 1, c.length_in_journal);
+    host.write_file("CRC.CHK.jnl", text);
+    std::FILE* archive = archive_open("rb+", Report::kConsole);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+    ArchiveRecord record{};
+    read_to_a(archive, &record);
+    EXPECT_EQ(std::string(record.crc_text) + std::string(6 - std::strlen(record.crc_text), ' '),
+              c.after);
+    ASSERT_TRUE(archive_read_record(archive, &record));
+    EXPECT_STREQ(record.path, "/B.EXE");
+    std::fclose(archive);
+    EXPECT_EQ(host.read_file("CRC.CHK"), head + " " + c.after + "\n" + tail);
+  }
+}
+
+// The rewrite of a field across two pages leaves no journal behind.
+TEST_F(ArchiveTest, ARewriteAcrossTwoPagesLeavesNoJournal) {
+  const std::string head = head_before_field_at(kArchivePage - 4);
+  std::FILE* archive = open_with(head + " 137   \n/B.EXE 2     \n");
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  read_to_a(archive, &record);
+  EXPECT_TRUE(archive_rewrite_crc(archive, 56845));
+  EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+  ASSERT_TRUE(archive_read_record(archive, &record));
+  EXPECT_STREQ(record.path, "/B.EXE");
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), head + " 56845 \n/B.EXE 2     \n");
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // SIGKILL at random moments of a Write, of CRC updates and of configuration
 // saves, each in a child process, many times over. Whatever moment the kill
-// takes, the files are what the design leaves: the Archive a prefix of whole
-// records, each CRC field old or new, kavor.cfg the old or the new 156
-// bytes; and the next start reads them. Each test tries for a time, not a
-// count: as many tries as fit in KAVOR_KILL_SECONDS (default 8), at least 50.
+// takes, the files are what the design leaves: the old Archive or the whole
+// new one, each CRC field old or new (page boundaries inside the fields), kavor.cfg the old or the
+// new 156 bytes; and the next start reads them. Each test tries for a time, not a count: as many
+// tries as fit in KAVOR_KILL_SECONDS (default 8), at least 50.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "crc/archive.h"
+#include "crc/file_crc.h"
 #include "operations/verify.h"
 #include "operations/write.h"
 #include "platform/dos_files.h"
@@ -139,7 +141,7 @@ struct KillTest : ::testing::Test {
   }
 };
 
-TEST_F(KillTest, AKilledWriteLeavesAPrefixOfWholeRecords) {
+TEST_F(KillTest, AKilledWriteLeavesTheOldArchiveOrTheWholeNewOne) {
   make_tree('a');
   set_text(settings.source_path, "/TREE/");
   const auto write_forever = [] {
@@ -149,40 +151,71 @@ TEST_F(KillTest, AKilledWriteLeavesAPrefixOfWholeRecords) {
   const Clock::duration whole = time_of(write_once);
   write_archive();
   const std::string full = host.read_file("CRC.CHK");
-  // Where a prefix may end: nothing yet, or after a whole record.
-  std::set<size_t> boundaries = {0};
-  for (size_t at = 1; at <= full.size(); at = full.find('\n', at) + 1) {
-    boundaries.insert(at);
-    if (full.find('\n', at) == std::string::npos) break;
-  }
-  int killed = 0, cut_short = 0;
+  const std::string old_archive = "\x05/OLD.EXE 1     \n";
+  int killed = 0, old_left = 0;
   Tries tries;
   for (; tries.more(); tries.next()) {
     const int i = tries.done();
+    host.write_file("CRC.CHK", old_archive);
     killed += kill_during(write_forever, moment(whole)) ? 1 : 0;
     const std::string left = host.read_file("CRC.CHK");
-    ASSERT_TRUE(boundaries.count(left.size()) && full.compare(0, left.size(), left) == 0)
+    ASSERT_TRUE(left == old_archive || left == full)
         << "try " << i << ": " << left.size() << " bytes";
-    if (left.size() < full.size()) ++cut_short;
-    bool damaged = false;
-    const std::vector<std::string> records = read_back(&damaged);
-    ASSERT_FALSE(damaged) << "try " << i;
+    if (left == old_archive) ++old_left;
     fresh_program();
     set_text(settings.source_path, "/TREE/");
   }
+  // The next Write takes the place of what a killed one left beside the Archive.
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), full);
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   EXPECT_GT(killed, tries.done() / 2);
-  std::printf("Write: %d tries, %d killed, %d Archives cut short, each a prefix of whole records\n",
-              tries.done(), killed, cut_short);
+  std::printf("Write: %d tries, %d killed, %d left the old Archive, the others the whole new one\n",
+              tries.done(), killed, old_left);
 }
 
 TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
-  make_tree('a');
-  set_text(settings.source_path, "/TREE/");
-  write_archive();
-  const std::string old_archive = host.read_file("CRC.CHK");
-  make_tree('m');  // every file changed: every record raises the alert
+  // Every page boundary of the Archive falls inside a CRC field, at each of
+  // the field's places in turn: the fields a kill could tear.
+  std::vector<std::string> names;
+  int across = 0;
+  long long at = 1;  // after the speed byte
+  for (int i = 0; i < 240; ++i) {
+    const std::string base = "/TREE/F" + std::to_string(i) + ".EXE";
+    const long long room = kArchivePathMax - static_cast<long long>(base.size());
+    const long long boundary = (at / kArchivePage + 1) * kArchivePage;
+    // The field's first byte 1 to 5 bytes before the boundary, where the
+    // record can reach it; else a long record.
+    const long long wanted = boundary - 1 - static_cast<long long>(i % 5);
+    long long pad = wanted - (at + static_cast<long long>(base.size()) + 1);
+    if (pad < 0 || pad > room) pad = std::min(room, 48LL);
+    std::string name = base;
+    name.insert(6, std::string(static_cast<size_t>(pad), 'P'));
+    const long long field_at = at + static_cast<long long>(name.size()) + 1;
+    across += field_at / kArchivePage != (field_at + 5) / kArchivePage;
+    names.push_back(name);
+    at = field_at + 7;
+  }
+  const auto make_files = [this, &names](char base) {
+    for (size_t i = 0; i < names.size(); ++i)
+      host.write_file(names[i].substr(1),
+                      std::string(100 + 37 * (i % 40), static_cast<char>(base + i % 7)));
+  };
+  make_files('a');
+  std::string old_archive(1, static_cast<char>(settings.crc_speed));
+  for (const std::string& name : names) {
+    uint16_t crc = 0;
+    ASSERT_TRUE(file_crc(name.c_str(), &crc));
+    char field[8];
+    std::snprintf(field, sizeof field, "%-6u", static_cast<unsigned>(crc));
+    old_archive += name + " " + field + "\n";
+  }
+  ASSERT_GE(across, 3);
+  host.write_file("CRC.CHK", old_archive);
+  make_files('m');  // every file changed: every record raises the alert
   bool damaged = false;
   const size_t records = read_back(&damaged).size();
+  ASSERT_EQ(records, names.size());
   const auto update_all = [records] {
     fresh_program();
     std::string keys;
@@ -196,50 +229,53 @@ TEST_F(KillTest, AKilledCrcUpdateLeavesEachFieldOldOrNew) {
   ASSERT_EQ(new_archive.size(), old_archive.size());
   ASSERT_NE(new_archive, old_archive);
 
-  int killed = 0, mixed = 0;
+  int killed = 0, mixed = 0, journals = 0;
   Tries tries;
   for (; tries.more(); tries.next()) {
     const int i = tries.done();
     host.write_file("CRC.CHK", old_archive);
-    make_tree('m');
+    make_files('m');
     // The child goes on updating: the files turn back to their old bytes
     // and every field back to its old CRC, and so on, so that every kill
     // falls in the middle of some update.
     killed += kill_during(
                   [&] {
                     for (int pass = 0;; ++pass) {
-                      if (pass > 0) make_tree(pass % 2 == 0 ? 'm' : 'a');
+                      if (pass > 0) make_files(pass % 2 == 0 ? 'm' : 'a');
                       update_all();
                     }
                   },
                   moment(whole) * 2)
                   ? 1
                   : 0;
+    journals += dos::exists("CRC.CHK.jnl") ? 1 : 0;
+    // The next open makes a field cut across two pages whole first.
+    ASSERT_EQ(read_back(&damaged).size(), records) << "try " << i;
+    ASSERT_FALSE(damaged) << "try " << i;
+    EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
     const std::string left = host.read_file("CRC.CHK");
     ASSERT_EQ(left.size(), old_archive.size()) << "try " << i;
     // Line by line, each record is its old or its new form.
-    size_t at = 0;
+    size_t line_at = 0;
     int old_lines = 0, new_lines = 0;
-    while (at < left.size()) {
-      const size_t end = left.find('\n', at);
+    while (line_at < left.size()) {
+      const size_t end = left.find('\n', line_at);
       ASSERT_NE(end, std::string::npos);
-      const std::string line = left.substr(at, end - at);
-      ASSERT_TRUE(line == old_archive.substr(at, end - at) ||
-                  line == new_archive.substr(at, end - at))
+      const std::string line = left.substr(line_at, end - line_at);
+      ASSERT_TRUE(line == old_archive.substr(line_at, end - line_at) ||
+                  line == new_archive.substr(line_at, end - line_at))
           << "try " << i << ": " << line;
-      if (line != new_archive.substr(at, end - at)) ++old_lines;
-      if (line != old_archive.substr(at, end - at)) ++new_lines;
-      at = end + 1;
+      if (line != new_archive.substr(line_at, end - line_at)) ++old_lines;
+      if (line != old_archive.substr(line_at, end - line_at)) ++new_lines;
+      line_at = end + 1;
     }
     if (old_lines > 0 && new_lines > 0) ++mixed;
-    ASSERT_EQ(read_back(&damaged).size(), records);
-    ASSERT_FALSE(damaged);
   }
   EXPECT_GT(killed, tries.done() / 2);
   std::printf(
-      "CRC update: %d tries, %d killed, %d Archives part old and part new, each field old "
-      "or new\n",
-      tries.done(), killed, mixed);
+      "CRC update: %d tries, %d killed, %d Archives part old and part new, %d journals "
+      "replayed, each field old or new\n",
+      tries.done(), killed, mixed, journals);
 }
 
 TEST_F(KillTest, AKilledSaveLeavesTheOldOrTheNewConfiguration) {

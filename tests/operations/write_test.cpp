@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
+#include "operations/verify.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
@@ -160,9 +162,26 @@ TEST_F(WriteTest, ArchiveThatCannotBeOpenedEndsWithoutAnEndLine) {
   ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
   write_archive();
   EXPECT_EQ(host.read_file("CRC.CHK"), "old");
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   EXPECT_EQ(picture::window_lines(),
             (std::vector<std::string>{"", "  Impossible to open CRCs file"}));
   EXPECT_EQ(host.console, "");  // the screen form reports on the screen only
+}
+
+// What a killed Write left beside the Archive is replaced, never followed:
+// a stray file, or a link to a file of someone else's.
+TEST_F(WriteTest, AStrayFreshFileIsReplacedAndALinkThereNeverFollowed) {
+  host.write_file("A.EXE", "a");
+  const std::string expected = "\x05" + record("/A.EXE", "a");
+  host.write_file("CRC.CHK.new", "\x05/HALF.EXE 12");
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), expected);
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
+  host.write_file("OTHER.TXT", "theirs");
+  ASSERT_EQ(::symlink(host.host("OTHER.TXT").c_str(), host.host("CRC.CHK.new").c_str()), 0);
+  write_archive();
+  EXPECT_EQ(host.read_file("CRC.CHK"), expected);
+  EXPECT_EQ(host.read_file("OTHER.TXT"), "theirs");
 }
 
 TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
@@ -197,11 +216,15 @@ class FileSizeLimit {
 TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
   for (int i = 0; i < 5; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
   const size_t one = record("/F0.EXE", "x").size();
+  const std::string old_archive = "\x05/OLD.EXE 1     \n";
+  host.write_file("CRC.CHK", old_archive);
   {
     FileSizeLimit limit(1 + 2 * one);  // room for the speed byte and two records
     write_archive();
   }
-  EXPECT_EQ(host.read_file("CRC.CHK").size(), 1 + 2 * one);
+  // The old Archive stays byte for byte, and the new one goes.
+  EXPECT_EQ(host.read_file("CRC.CHK"), old_archive);
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   const auto lines = picture::window_lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "     ***** Error writing file *****");
@@ -215,12 +238,36 @@ TEST_F(WriteTest, SpeedByteThatCannotBeWrittenAbortsTheWrite) {
     FileSizeLimit limit(0);
     write_archive();
   }
-  EXPECT_EQ(host.read_file("CRC.CHK"), "");
+  EXPECT_FALSE(dos::exists("CRC.CHK"));
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
   EXPECT_EQ(
       picture::window_lines(),
       (std::vector<std::string>{"", " > Working on \\*.*", "     ***** Error writing file *****",
                                 "              * Aborted *"}));
   EXPECT_FALSE(shell_state::aborted);
+}
+
+// A full disk in the middle of a Write leaves the old Archive, which the
+// next Verify finds sound: no false alert for an unchanged file.
+TEST_F(WriteTest, AFullDiskLeavesTheOldArchiveAndTheNextVerifyRaisesNoAlert) {
+  for (int i = 0; i < 40; ++i)
+    host.write_file("D/F" + std::to_string(i) + ".EXE", std::string(50 + i, 'x'));
+  write_archive();
+  const std::string old_archive = host.read_file("CRC.CHK");
+  {
+    FileSizeLimit limit(old_archive.size() / 2);
+    write_archive();
+  }
+  EXPECT_EQ(host.read_file("CRC.CHK"), old_archive);
+  EXPECT_FALSE(dos::exists("CRC.CHK.new"));
+  msg_Clear();
+  host.type_text(std::string(40, 'x'));  // the polls' keys
+  verify_archive();
+  std::string shown;
+  for (const std::string& line : picture::window_lines()) shown += line + "|";
+  EXPECT_EQ(shown.find("Damaged"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(">>>>>>>"), std::string::npos) << shown;
+  EXPECT_EQ(host.keys_left(), 0u);  // every record was checked
 }
 
 TEST_F(WriteTest, LongPathStatusGoesOverTheVerb) {

@@ -1,0 +1,33 @@
+// The journal of a CRC field that lies across two pages of the Archive. A
+// write inside one page is all or nothing under a kill; one across pages is
+// not. Before such a field is written, its place, the Archive's length and
+// the field's old and new bytes go to a small file beside the Archive (the
+// Archive's name with ".jnl"), itself replaced whole; after the field is
+// written and synced the journal goes. An Archive opened for update while a
+// journal is there gets the field's new bytes first: a field cut by a kill
+// is made whole again.
+#pragma once
+
+#include <cstdio>
+
+constexpr int kJournalFieldWidth = 6;
+struct FieldChange {
+  long long offset;          // the field's first byte in the Archive
+  long long archive_length;  // the Archive's length, which a rewrite keeps
+  char old_field[kJournalFieldWidth];
+  char new_field[kJournalFieldWidth];
+};
+
+// `archive_name` is the Archive's DOS name. False when the journal could not
+// be written whole.
+bool journal_write(const char* archive_name, const FieldChange& change);
+// False when the journal could not be removed.
+bool journal_remove(const char* archive_name);
+
+// The journal, if any, applied to the open Archive and removed. A journal
+// that does not fit this Archive (another length, a field that is neither
+// old nor new nor between) is dropped without a write. False when a
+// journal that fits could not be applied: the journal then stays for the
+// next open.
+bool journal_replay(std::FILE* archive, const char* archive_name);
+bool journal_present(const char* archive_name);
