@@ -6,12 +6,7 @@
 # standard error, exit code 5, nothing drawn. The filter mode runs anywhere.
 source "$E2E_LIB"
 
-work=$(mktemp -d)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
 [[ -n $version ]] || e2e_fail "no project version in $BUILD_DIR/CMakeCache.txt"
 
@@ -64,6 +59,7 @@ expect_words "kavor /f > file" 0 "$verified"$'\n/COMMAND.COM not found on disk.\
 # On terminals that cannot place the cursor the pane shows the console lines,
 # the refusal on a line of its own, and nothing of the screen.
 for term in dumb ""; do
+  E2E_SOCKET="kavor-e2e-$$-${term:-unset}"  # a server just killed may still hold its socket
   if [[ -n $term ]]; then
     e2e_start "$work" env TERM="$term" "$BUILD_DIR/kavor"
     why="TERM=dumb cannot place the cursor"
