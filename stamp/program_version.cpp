@@ -1,9 +1,5 @@
 #include "stamp/program_version.h"
 
-const char* program_version() {
-  return KAVOR_VERSION;
-}
-
 std::string version_text(const char* program) {
   return std::string(program) + " (KAVOR) " + KAVOR_VERSION +
          "\n"

@@ -1,11 +1,9 @@
-// The version the build gives both programs (the project's version in
-// CMake), and what "--version" says with it.
+// What "--version" says: the version the build gives both programs (the
+// project's version in CMake), the copyright and the licence.
 #pragma once
 
 #include <string>
 
-const char* program_version();
-
-// "kavor (KAVOR) 1.0.0", the copyright and the licence: the text of
-// "--version" for `program`, ending with a line feed.
+// "kavor (KAVOR) 1.0.0" and the lines after it, for `program`, ending with
+// a line feed.
 std::string version_text(const char* program);
