@@ -2,6 +2,7 @@
 #include "kavor/startup.h"
 
 #include <new>
+#include <string>
 
 #include "operations/operations_state.h"
 #include "platform/dos_system.h"
@@ -35,7 +36,15 @@ void set_start_values() {
 
 }  // namespace
 
+void refuse_without_screen() {
+  const std::string why = dos::screen_refusal();
+  if (why.empty()) return;
+  dos::error_print("kavor: cannot show the screen: " + why + ".\n");
+  dos::exit_program(5);
+}
+
 int kavor_main(int argc, char** argv) {
+  if (argc > 1 && answer_help_or_version(argv[1])) return 0;
   dos::console_print("\nVerifying program file...");
   check_program_file(argc > 0 ? argv[0] : nullptr);
   set_start_values();
@@ -44,6 +53,8 @@ int kavor_main(int argc, char** argv) {
   const ConfigLoad configuration = load_configuration();
   read_command_line(argc, argv);
 
+  // Told before anything is drawn; the filter mode above needs no screen.
+  refuse_without_screen();
   video_Setup();
   screen_Clear();
   cursor_Toggle();

@@ -7,6 +7,14 @@
 // of Quit; every other end goes through dos::exit_program.
 int kavor_main(int argc, char** argv);
 
+// "--help" or "--version" as the first word: prints the usage or the
+// version on standard output and returns true; false for any other word.
+bool answer_help_or_version(const char* word);
+
+// Ends with exit code 5 and one line on standard error when the host cannot
+// show the screen (output that is no terminal, TERM unset or dumb).
+void refuse_without_screen();
+
 // The self-check of the program file: "Cannot find program file" or
 // "Program file altered; aborting..." and exit code 0 when it fails.
 void check_program_file(const char* argv0);

@@ -8,6 +8,10 @@
 // that is not /f and for /f without a file name, 0 in every other case.
 int kvf_main(int argc, char** argv);
 
+// "--help" or "--version" as the first word: prints the usage or the
+// version on standard output and returns true; false for any other word.
+bool kvf_answer_help_or_version(const char* word);
+
 // The start values (Source Path "/", Archive name "CRC.CHK", speed 5 until
 // one is read), then the Source Path, the Archive name and the speed byte
 // from "kavor.cfg" of the current directory. A file cut short or holding an

@@ -40,6 +40,12 @@ class Backend {
 
   // Console text of the phases without a screen (start-up, "/f", KVF).
   virtual void console_write(std::string_view text) = 0;
+  // A line for standard error, begun on a line of its own.
+  virtual void error_write(std::string_view text) = 0;
+
+  // Why the full screen cannot be shown here (no terminal to draw on, one
+  // that cannot place the cursor), or empty when it can.
+  virtual std::string screen_refusal() const { return {}; }
 
   virtual void sleep_ms(int ms) = 0;
 

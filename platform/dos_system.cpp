@@ -36,6 +36,14 @@ void console_printf(const char* format, ...) {
   va_end(again);
 }
 
+void error_print(std::string_view text) {
+  platform::backend().error_write(text);
+}
+
+std::string screen_refusal() {
+  return platform::backend().screen_refusal();
+}
+
 bool print_line(std::string_view bytes) {
   return platform::backend().print(bytes);
 }

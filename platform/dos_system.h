@@ -10,6 +10,12 @@ namespace dos {
 // Console output of the phases without a screen (printf-style messages).
 void console_print(std::string_view text);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line for standard error (a refusal to start), on a line of its own.
+void error_print(std::string_view text);
+
+// Why the full screen cannot be shown on this host ("TERM is not set"), or
+// empty when it can.
+std::string screen_refusal();
 
 // LPT1: one Print choice. False when the device cannot be opened (no `lp`,
 // or `lp` failed).

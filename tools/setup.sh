@@ -4,9 +4,10 @@
 # be installed.
 set -euo pipefail
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the
-# fuzz targets.
+# fuzz targets; dpkg-dev (dpkg-shlibdeps) and lintian build and check the
+# Debian package.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux man-db groff-base clang
-          libclang-rt-dev)
+          libclang-rt-dev dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

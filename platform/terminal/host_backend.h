@@ -14,6 +14,7 @@ class HostBackend : public platform::Backend {
   std::string drive_root() const override { return "/"; }
   void sleep_ms(int ms) override;
   bool print(std::string_view bytes) override;
+  void error_write(std::string_view text) override;
 };
 
 }  // namespace terminal

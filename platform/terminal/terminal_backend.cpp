@@ -62,6 +62,9 @@ class TerminalBackend final : public HostBackend {
   }
 
   int startup_video_mode() const override { return mode_; }
+  std::string screen_refusal() const override {
+    return screen_refusal_for(tty::is_terminal(tty::output()), std::getenv("TERM"));
+  }
   void present(platform::PresentReason why) override;
   std::optional<uint16_t> next_key(bool wait, bool consume) override;
   int console_key() override;

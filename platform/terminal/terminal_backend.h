@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -24,6 +25,11 @@ std::unique_ptr<platform::Backend> make_terminal_backend(Descriptors fds);
 // KVF and the "/f" mode: console text to fds.out, keys from fds.in (one
 // keystroke from a terminal, one byte from a pipe).
 std::unique_ptr<platform::Backend> make_console_backend(Descriptors fds);
+
+// Why the full screen cannot be drawn: output that is no terminal, TERM
+// unset or empty (no terminal description at all), or TERM=dumb, which
+// cannot place the cursor. Empty when it can be drawn.
+std::string screen_refusal_for(bool output_is_terminal, const char* term);
 
 // The start-up video mode: 7 (monochrome) when NO_COLOR is set and not empty
 // or TERM names a terminal without colour, else 3. Null for an unset

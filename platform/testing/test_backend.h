@@ -46,6 +46,8 @@ class TestBackend : public Backend {
 
   // --- what the program did ---
   std::string console;               // console_write text
+  std::string errors;                // error_write text
+  std::string refusal;               // what screen_refusal answers
   std::vector<std::string> printed;  // one entry per print()
   bool printer_fails = false;
   int presents = 0;
@@ -74,6 +76,8 @@ class TestBackend : public Backend {
   std::optional<uint16_t> next_key(bool wait, bool consume) override;
   int console_key() override;
   void console_write(std::string_view text) override { console += text; }
+  void error_write(std::string_view text) override { errors += text; }
+  std::string screen_refusal() const override { return refusal; }
   void sleep_ms(int ms) override { pauses_ms += ms; }
   void suspend() override { ++suspends; }
   void resume() override {}

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix and the Debian package unpacked by
 # dpkg into a temporary root: the installed programs keep their stamp and
-# pass their self-check, and the manual pages render without warnings.
+# pass their self-check, the manual pages render without warnings, lintian
+# passes the package, and the programs, the pages and the package tell the
+# same version.
 set -euo pipefail
 : "${BUILD_DIR:?}" "${SOURCE_DIR:?}"
 tmp=$(mktemp -d)
@@ -18,6 +20,15 @@ self_check() {
     fail "$1 /x said: $out"
 }
 
+# kvf_self_check PROGRAM: its self-check passes silently, so a wrong switch
+# says only the switch error.
+kvf_self_check() {
+  local out status=0
+  out=$(cd "$tmp" && "$1" /x) || status=$?
+  [ "$status" -eq 5 ] || fail "$1 /x ended with $status"
+  [ "$out" = $'\nSwitch error; use /f FILENAME' ] || fail "$1 /x said: $out"
+}
+
 prefix="$tmp/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 self_check "$prefix/bin/kavor"
@@ -25,11 +36,7 @@ cmp -s "$prefix/bin/kavor" "$BUILD_DIR/kavor" || fail "the installed kavor diffe
 if [ -f "$BUILD_DIR/kvf" ]; then
   [ -x "$prefix/bin/kvf" ] || fail "kvf is not installed"
   cmp -s "$prefix/bin/kvf" "$BUILD_DIR/kvf" || fail "the installed kvf differs from the built one"
-  # Its self-check passes silently: only the switch error is said.
-  status=0
-  out=$(cd "$tmp" && "$prefix/bin/kvf" /x) || status=$?
-  [ "$status" -eq 5 ] || fail "kvf /x ended with $status"
-  [ "$out" = $'\nSwitch error; use /f FILENAME' ] || fail "kvf /x said: $out"
+  kvf_self_check "$prefix/bin/kvf"
   # And it filters a program: its record's CRC of 0 draws the alert, U
   # writes the right one, and the next request runs the program. (The first
   # record is the interpreter's, as Write makes it.)
@@ -43,21 +50,42 @@ if [ -f "$BUILD_DIR/kvf" ]; then
 fi
 
 for page in kavor kvf; do
-  file="$prefix/share/man/man1/$page.1"
+  file="$prefix/share/man/man1/$page.1.gz"
   [ -f "$file" ] || fail "no manual page $page(1)"
   warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page(1) warns: $warnings"
   MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^SYNOPSIS" || fail "$page(1) has no SYNOPSIS"
 done
 
-# The Debian package, installed by dpkg into a root of its own.
+# The Debian package: lintian finds nothing but what the package overrides
+# with its reason (the unstripped programs), and dpkg-shlibdeps gave the
+# dependencies.
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$tmp/package" >/dev/null
 deb=$(ls "$tmp"/package/kavor_*.deb)
+command -v lintian >/dev/null || fail "lintian is not installed (tools/setup.sh installs it)"
+findings=$(lintian --fail-on error,warning "$deb" 2>/dev/null) || fail "lintian: $findings"
+[ -z "$findings" ] || fail "lintian: $findings"
+overridden=$(lintian --show-overrides --fail-on none "$deb" 2>/dev/null | grep '^O:' | sort)
+[ "$overridden" = $'O: kavor: unstripped-binary-or-object [usr/bin/kavor]\nO: kavor: unstripped-binary-or-object [usr/bin/kvf]' ] ||
+  fail "lintian overrides: $overridden"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *"libc6 (>= "* ]] || fail "the package's dependencies were not computed: $depends"
+version=$(dpkg-deb -f "$deb" Version)
+
+# Installed by dpkg into a root of its own.
 root="$tmp/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >/dev/null 2>&1 ||
   fail "dpkg could not install $deb"
 self_check "$root/usr/bin/kavor"
-[ -f "$root/usr/share/man/man1/kavor.1" ] || fail "the package has no kavor(1)"
+kvf_self_check "$root/usr/bin/kvf"
+for program in kavor kvf; do
+  said=$("$root/usr/bin/$program" --version | sed -n 1p)
+  [ "$said" = "$program (KAVOR) $version" ] || fail "$program --version says \"$said\", the package is $version"
+  footer=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null | sed -n '$p')
+  [[ $footer == "KAVOR $version "* ]] || fail "$program(1) ends with \"$footer\", the package is $version"
+done
+[ "$(zcat "$root/usr/share/doc/kavor/changelog.gz" | sed -n 1p)" = "kavor ($version) unstable; urgency=medium" ] ||
+  fail "the changelog's last entry is not version $version"
 echo "install: ok"

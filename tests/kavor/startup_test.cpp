@@ -196,6 +196,64 @@ TEST_F(StartupTest, NoMemoryForTheFindRecordStopsBeforeTheScreenWithCode5) {
   g_fail_array_of = 0;
 }
 
+TEST_F(StartupTest, HelpAndVersionAsTheFirstWordAnswerBeforeAnythingElse) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string first_line;  // empty: not answered, the switch error
+    std::string last_line;
+  } cases[] = {
+      {{"--help"}, "Usage: kavor [/m]", "Full documentation: man kavor"},
+      {{"--help", "/x"}, "Usage: kavor [/m]", "Full documentation: man kavor"},
+      {{"--version"},
+       "kavor (KAVOR) " PROJECT_VERSION_TEXT,
+       "There is NO WARRANTY, to the extent permitted by law."},
+      {{"-h"}, "", ""},
+      {{"--HELP"}, "", ""},
+      {{"--versions"}, "", ""},
+      {{"/m", "--help"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : ""));
+    reset_program_state();
+    host.console.clear();
+    host.presents = 0;
+    if (c.first_line.empty()) {
+      EXPECT_EQ(run(c.words), 5);
+      EXPECT_EQ(host.console, std::string(kVerified) + kSwitchError);
+      continue;
+    }
+    EXPECT_EQ(run(c.words), 0);
+    const std::string& text = host.console;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line);
+    EXPECT_TRUE(text.ends_with("\n" + c.last_line + "\n")) << text;
+    EXPECT_EQ(text.find("Verifying"), std::string::npos);  // the self-check did not run
+    EXPECT_EQ(host.presents, 0);
+  }
+}
+
+TEST_F(StartupTest, AHostThatCannotShowTheScreenIsToldSoBeforeAnythingIsDrawn) {
+  host.refusal = "TERM is not set";
+  EXPECT_EQ(run({"/m"}), 5);
+  EXPECT_EQ(host.console, kVerified);
+  EXPECT_EQ(host.errors, "kavor: cannot show the screen: TERM is not set.\n");
+  EXPECT_EQ(host.presents, 0);
+  // A command-line error is said first, as on any host.
+  host.console.clear();
+  host.errors.clear();
+  EXPECT_EQ(run({"x"}), 5);
+  EXPECT_EQ(host.console, std::string(kVerified) + kSwitchError);
+  EXPECT_EQ(host.errors, "");
+}
+
+TEST_F(StartupTest, TheFilterModeRunsWhereTheScreenCannotBeShown) {
+  host.refusal = "standard output is not a terminal";
+  EXPECT_EQ(run({"/f", "PROG.EXE"}), 0);
+  EXPECT_EQ(host.console, std::string(kVerified) +
+                              "\n/COMMAND.COM not found on disk.\nPROG.EXE not found on disk.");
+  EXPECT_EQ(host.errors, "");
+}
+
 // The console phase's text is hidden by the screen, so the window says it.
 TEST_F(StartupTest, ADamagedConfigurationIsReportedInTheMessageWindow) {
   host.write_file("kavor.cfg", std::string(100, ' '));
