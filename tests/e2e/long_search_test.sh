@@ -6,12 +6,7 @@
 # marks of a long synchronisation appear one by one, under " Please wait... ".
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/ksXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/SUB"
 printf 'clean\n' >"$tree/SUB/LATER.COM"

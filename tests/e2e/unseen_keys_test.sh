@@ -5,12 +5,7 @@
 # again the main screen is back as it was and W works.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kuXXXXXX)
-cleanup() {
-  e2e_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree"
 printf '123456789' >"$tree/A.COM"
@@ -20,18 +15,16 @@ e2e_start "$work" "$BUILD_DIR/kavor"
 e2e_wait_for "To make a selection" || e2e_fail "no main screen"
 main=$(e2e_capture)
 
-# --- Alt+1 and Alt+Enter in Adjust ---
+# --- Alt+1 and Alt+Enter in Adjust: the panel stays up for the 7 behind
+# them (as ESC or ENTER they would close it at speed 5) ---
 e2e_keys a
 e2e_wait_for "│ 1 │   │ 2 │   │ 3 │   │ 4 │    │5│    │ 6 │" || e2e_fail "no Adjust panel"
-sleep 0.3  # the last steps of its rise
-panel=$(e2e_capture)
 e2e_keys M-1
 e2e_keys M-Enter
-sleep 0.3
-if [[ $(e2e_capture) != "$panel" ]]; then
-  diff <(echo "$panel") <(e2e_capture) >&2 || true
-  e2e_fail "Alt+1 or Alt+Enter changed the Adjust panel"
-fi
+e2e_keys 7
+e2e_wait_screen "$main" || e2e_fail "the Adjust panel did not close after 7"
+e2e_keys a
+e2e_wait_for "│ 6 │    │7│    │ 8 │" || e2e_fail "Alt+1 or Alt+Enter acted: speed 7 not taken"
 e2e_keys Escape
 e2e_wait_screen "$main" || e2e_fail "ESC did not close the Adjust panel"
 
@@ -39,7 +32,7 @@ e2e_wait_screen "$main" || e2e_fail "ESC did not close the Adjust panel"
 e2e_tmux resize-window -t "$E2E_SESSION" -x 70 -y 20
 e2e_wait_for "this one is 70 x 20." || e2e_fail "no notice at 70 x 20"
 e2e_keys w
-sleep 0.5
+sleep 0.5  # nothing on the screen tells that the key was read
 [[ -e "$work/CRC.CHK" ]] && e2e_fail "W wrote the Archive while the notice showed"
 e2e_capture | grep -qF "this one is 70 x 20." || e2e_fail "the notice went away"
 
@@ -50,6 +43,7 @@ e2e_wait_screen "$main" || e2e_fail "the main screen did not come back as it was
 e2e_keys w
 e2e_wait_for "* End *" 20 || e2e_fail "Write did not end at 80 x 25"
 grep -aqF "A.COM" "$work/CRC.CHK" || e2e_fail "Write wrote no record at 80 x 25"
+[[ $(od -An -tu1 -N1 "$work/CRC.CHK" | tr -d ' ') == 7 ]] || e2e_fail "the Archive's speed is not 7"
 
 e2e_keys q
 e2e_wait_for "[exit 0]" || e2e_fail "Quit did not end the program with 0"
