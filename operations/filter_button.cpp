@@ -12,6 +12,7 @@
 #include "filter/run_program.h"
 #include "operations/verify.h"
 #include "platform/dos_system.h"
+#include "platform/long_work.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
@@ -73,10 +74,15 @@ void check_and_launch() {
   // a blank names none, and is refused as an empty name.
   const std::string program(field, std::strcspn(field, " "));
   ScreenForm form;
+  // An ESC typed while a CRC is taken is kept from the alert, which waits
+  // for its own letter, and stops the launch.
+  platform::PollingOperation polling;
   CheckedProgram interpreter;
   if (!filter_check(kInterpreterPath, form, &interpreter)) return;
   CheckedProgram checked;
-  if (!filter_check(program.c_str(), form, &checked)) {
+  if (platform::take_kept_escape() || !filter_check(program.c_str(), form, &checked) ||
+      platform::take_kept_escape()) {
+    dos::close_program_file(&checked.file);
     dos::close_program_file(&interpreter.file);
     return;
   }

@@ -11,6 +11,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/dos_files.h"
+#include "platform/long_work.h"
 #include "samples/sample_file.h"
 #include "settings/settings.h"
 #include "shell/message.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr long kLongestSample = 1024;
 constexpr char kProgressMark[] = "\x16 ";  // a small filled bar and a blank
+// A long slide over the modified file takes a step of long work this often.
+constexpr long kSlideStep = 1 << 16;
 
 // One input file, read whole. A byte outside it reads as -1, which equals
 // no byte, so a comparison there counts as a difference.
@@ -117,9 +120,13 @@ bool Extraction::synchronise() {
   for (;;) {
     if (sync_ref >= ref_high - width * stride) return false;
     msg_Print(kProgressMark);
+    // Each mark is seen when it is made, the hint above it too.
+    platform::long_work_step();
     if (window_usable(width)) {
-      for (; sync_mod < mod_high - width; ++sync_mod)
+      for (; sync_mod < mod_high - width; ++sync_mod) {
         if (window_at(sync_mod, width)) return true;
+        if (sync_mod % kSlideStep == 0) platform::long_work_step();
+      }
       sync_mod = mod_low;
     }
     // A window of no bytes never moves on: the files cannot be lined up.

@@ -9,6 +9,7 @@
 #include "operations/verify.h"
 #include "operations/walk.h"
 #include "platform/dos_files.h"
+#include "platform/long_work.h"
 #include "samples/sample_search.h"
 #include "settings/settings.h"
 #include "shell/glyphs.h"
@@ -40,6 +41,8 @@ void track_check_file(const char* path) {
   // to further lines.
   if (result == 1) {
     show_status(" >>>>>>> ", path, room);
+    // Keys typed during the search's last block belong to the walk too.
+    platform::long_work_step();
     handle_alert(path, 0, kSampleFound, nullptr);
   } else if (result < 0) {
     msg_Print("\n        ***** File error *****");

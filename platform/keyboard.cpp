@@ -76,6 +76,13 @@ bool escape_kept() {
   return bios::g_keyboard.escape_kept;
 }
 
+bool take_kept_escape() {
+  auto& kb = bios::g_keyboard;
+  if (!kb.escape_kept) return false;
+  kb.escape_kept = kb.escape_offered = false;
+  return true;
+}
+
 PollingOperation::PollingOperation() {
   ++bios::g_keyboard.polling_operations;
 }

@@ -58,4 +58,20 @@ uint16_t alt_letter(char letter) {
   return static_cast<uint16_t>(kScan[lower - 0x20] << 8);
 }
 
+uint16_t alt_key(uint16_t key) {
+  const uint8_t ch = key & 0xFF;
+  const uint8_t scan = key >> 8;
+  if (key == 0x1C0D || key == 0x0E08) return static_cast<uint16_t>(scan << 8);  // Enter, Backspace
+  if (key == 0x0F09) return 0xA500;                                             // Tab
+  if (ch >= 0x20 && ch <= 0x7E) {
+    // The digit row from 1 to "=" moves to 0x78 to 0x83.
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);
+    return static_cast<uint16_t>(scan << 8);
+  }
+  if (ch != 0) return 0;
+  if (scan >= 0x3B && scan <= 0x44) return static_cast<uint16_t>((scan + 0x2D) << 8);  // F1-F10
+  if (scan >= 0x47 && scan <= 0x53) return static_cast<uint16_t>((scan + 0x50) << 8);  // Home-Del
+  return 0;
+}
+
 }  // namespace keymap

@@ -18,6 +18,10 @@ void long_work_step();
 // an operation that works ahead can stop where that poll will stop it.
 bool escape_kept();
 
+// Takes a kept ESC, for an operation that stops at a point of its own rather
+// than at a walk's poll (the Filter button before its launch).
+bool take_kept_escape();
+
 // Open for the time of an operation that polls the keyboard between files
 // (a walk, Verify). A kept ESC is seen by its next test for a waiting key
 // (bios::key_ready) and read by the key read that follows it; a dialog

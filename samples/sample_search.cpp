@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos_files.h"
+#include "platform/long_work.h"
 #include "samples/chunk_finder.h"
 #include "samples/samples_state.h"
 
@@ -144,6 +145,10 @@ int search_held(int file, long* occurrence) {
     kept = end - keep_from;
     std::memmove(read_area - kept, file_bytes + keep_from, static_cast<size_t>(kept));
     block_at += got;
+    // A large file: its line stays on the screen while it is searched, and
+    // an ESC typed meanwhile waits for the walk's next poll instead of
+    // reaching the alert that a find opens.
+    platform::long_work_step();
   }
 }
 

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "platform/dos_files.h"
+#include "platform/long_work.h"
 #include "samples/sample_search.h"
 
 namespace {
 
 constexpr int kBlock = 2048;
 constexpr int kChunk = 255;
+constexpr long kBlocksPerStep = 128;
 
 // One search at a time: the state is the engine's own static storage.
 struct Engine {
@@ -97,6 +99,7 @@ int sample_search_stepwise(int file, int sample) {
   // An empty sample has no chunk to look for: nothing of the file is read.
   if (engine.chunk_length == 0) return 0;
   build_skip_table();
+  long blocks_passed = 0;
   for (;;) {
     const long got =
         dos::read(file, engine.file_buffer + engine.carry, engine.block_length - engine.carry);
@@ -111,6 +114,8 @@ int sample_search_stepwise(int file, int sample) {
       const int keep = engine.chunk_length - 1;
       std::memmove(engine.file_buffer, engine.file_buffer + kBlock - keep, keep);
       engine.carry = keep;
+      // A large file: the screen and the keys keep up, about every 256 KiB.
+      if (++blocks_passed % kBlocksPerStep == 0) platform::long_work_step();
       continue;
     }
     // The file to the byte right behind the matched first chunk.

@@ -1,7 +1,5 @@
 #include "platform/terminal/key_decoder.h"
 
-#include <cctype>
-
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
@@ -182,21 +180,41 @@ Parse parse_ss3(std::string_view in) {
   return key_or_drop(code, i + 1);
 }
 
+Parse parse(std::string_view in, bool timed_out);
+
+// A key that came right behind an ESC, which is how a terminal sends it with
+// Alt held: that key with Alt, or nothing when it has no Alt form. Before a
+// byte that is no key at all the ESC stands alone.
+Parse with_alt(Parse p) {
+  if (p.kind == Parse::kMore) return p;
+  if (p.kind != Parse::kKey) return key(keys::kEsc, 1);
+  return key_or_drop(keymap::alt_key(p.key), p.length + 1);
+}
+
+// ESC ESC: Alt held over a key whose own sequence begins with ESC (ESC ESC
+// [ A is Alt+Up). Two ESCs alone are two ESC keys, so that an ESC pushed
+// twice is never lost; so is the first ESC before anything else.
+Parse parse_double_escape(std::string_view in, bool timed_out) {
+  if (in.size() == 2) return timed_out ? key(keys::kEsc, 1) : more();
+  if (in[2] != '[' && in[2] != 'O') return key(keys::kEsc, 1);
+  Parse p = in[2] == '[' ? parse_csi(in.substr(1)) : parse_ss3(in.substr(1));
+  if (p.kind == Parse::kMore && !timed_out) return p;
+  if (p.kind != Parse::kKey) return key(keys::kEsc, 1);
+  return key_or_drop(keymap::alt_key(p.key), p.length + 1);
+}
+
 Parse parse_escape(std::string_view in, bool timed_out) {
   if (in.size() == 1) return timed_out ? key(keys::kEsc, 1) : more();
   char c = in[1];
+  if (c == kEscChar) return parse_double_escape(in, timed_out);
   if (c == '[' || c == 'O') {
     Parse p = c == '[' ? parse_csi(in) : parse_ss3(in);
     if (p.kind != Parse::kMore || !timed_out) return p;
-    // Nothing more came: it was typed by hand. ESC O is then Alt+O;
-    // otherwise the ESC stands alone and the rest is read as typed.
-    if (in.size() == 2 && c == 'O') return key(keymap::alt_letter(c), 2);
-    return key(keys::kEsc, 1);
+    // Nothing more came: it was typed by hand, Alt+[ or Alt+O; what
+    // follows is read as typed.
+    return key(keymap::alt_key(keymap::from_char(static_cast<uint8_t>(c))), 2);
   }
-  if (std::isalpha(static_cast<unsigned char>(c))) return key(keymap::alt_letter(c), 2);
-  // ESC before anything else is a key of its own; the next byte is read
-  // for itself.
-  return key(keys::kEsc, 1);
+  return with_alt(parse(in.substr(1), timed_out));
 }
 
 // The code page 437 code of a Unicode character typed as UTF-8, if it has one
@@ -248,9 +266,18 @@ void KeyDecoder::advance(int64_t now_ms) {
 }
 
 void KeyDecoder::take_lone_escape() {
-  if (pending_.size() != 1 || pending_[0] != kEscChar) return;
+  if (pending_.empty() || pending_.find_first_not_of(kEscChar) != std::string::npos) return;
+  keys_.insert(keys_.end(), pending_.size(), keys::kEsc);
   pending_.clear();
-  keys_.push_back(keys::kEsc);
+}
+
+void KeyDecoder::drop_keys(size_t kept_in_front, bool keep_escape) {
+  size_t at = kept_in_front;
+  while (at < keys_.size())
+    if (keep_escape && keys_[at] == keys::kEsc)
+      ++at;
+    else
+      keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // Passes over the rest of an overlong sequence from `start`, by the same

@@ -26,11 +26,15 @@ class KeyDecoder {
   // typed once no byte has come for the time-out.
   void advance(int64_t now_ms);
 
-  // At a test for a waiting key: input that is nothing but an ESC has
-  // waited in the terminal's buffer and is the ESC key now, without the
+  // At a test for a waiting key: input that is nothing but ESCs has
+  // waited in the terminal's buffer and is ESC keys now, without the
   // time-out. The bytes of a key's sequence are sent together, so an ESC
   // that begins one has its other bytes beside it.
   void take_lone_escape();
+
+  // Drops the decoded keys behind the first `kept_in_front`; with
+  // `keep_escape`, the ESC keys among them stay.
+  void drop_keys(size_t kept_in_front, bool keep_escape);
 
   bool has_key() const { return !keys_.empty(); }
   std::optional<uint16_t> peek() const;

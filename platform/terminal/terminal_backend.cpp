@@ -79,6 +79,8 @@ class TerminalBackend final : public HostBackend {
   void fit_to_window();
   void read_waiting_input();
   void wait_for_input(int timeout_ms);
+  bool too_small() const { return tty::screen() && renderer_.too_small(); }
+  void drop_unseen_keys(bool keep_escape);
   friend void give_back_at_exit();
   void give_back();
 
@@ -91,7 +93,16 @@ class TerminalBackend final : public HostBackend {
   bool input_ended_ = false;
   int64_t last_frame_ms_ = 0;
   int64_t last_input_check_ms_ = 0;
+  bool offered_ = false;  // a test for a key returned the key in front
 };
+
+// While the terminal is too small the user sees only the notice, not what a
+// key would do: no key acts. An ESC still passes the tests for a key, so
+// that it stops long work, and a key that a test offered before the
+// terminal shrank is still read.
+void TerminalBackend::drop_unseen_keys(bool keep_escape) {
+  if (too_small()) decoder_.drop_keys(offered_ ? 1 : 0, keep_escape);
+}
 
 void TerminalBackend::present(platform::PresentReason why) {
   if (suspended_) return;
@@ -105,6 +116,11 @@ void TerminalBackend::present(platform::PresentReason why) {
     tty::enter_screen(renderer_.frame(bios::video()));
     last_frame_ms_ = now_ms();
     return;
+  }
+  if (too_small()) {
+    // Keys typed meanwhile would act once the screen is back, unseen.
+    read_waiting_input();
+    drop_unseen_keys(true);
   }
   if (throttled(why) && now_ms() - last_frame_ms_ < kPollFrameMs) return;
   draw();
@@ -167,11 +183,16 @@ std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
     last_input_check_ms_ = now;
   }
   for (;;) {
+    if (!decoder_.has_key()) offered_ = false;
     read_waiting_input();
     // A test for a key reads everything the terminal holds: an ESC alone
     // there has waited, and waits no longer.
     if (!wait) decoder_.take_lone_escape();
-    if (decoder_.has_key()) return consume ? decoder_.pop() : decoder_.peek();
+    drop_unseen_keys(!wait);
+    if (decoder_.has_key()) {
+      offered_ = !consume;
+      return consume ? decoder_.pop() : decoder_.peek();
+    }
     if (!wait) return std::nullopt;
     // No key can come any more: rather than wait for ever, end as Quit does.
     if (input_ended_) exit_program(0);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
 #include "settings/settings.h"
@@ -186,6 +187,29 @@ TEST_F(FilterChecks, AChangedInterpreterShowsTheAlertAndRunsNothing) {
   EXPECT_EQ(runs(), "");
   EXPECT_EQ(host.read_file("CRC.CHK").substr(21), program_record);
   expect_back_on_main_screen();
+}
+
+// ESC pushed while the program's CRC is taken: an alert for a changed
+// program still waits for its own letter (here U), and nothing runs.
+TEST_F(FilterChecks, EscDuringALongCrcStopsTheLaunchAndNeverReachesTheAlert) {
+  released_label_attr = bios::peek(17, 7).attr;
+  const std::string large = "\n#" + std::string(3u << 20, 'p') + "\n";
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    program("X.EXE", "x");
+    if (!changed) host.write_file("X.EXE", host.read_file("X.EXE") + large);
+    archive("CRC.CHK", 5, {{"/COMMAND.COM"}, {"/X.EXE"}});
+    if (changed) host.write_file("X.EXE", host.read_file("X.EXE") + large);
+    msg_Clear();
+    host.type_after_work_steps(0, keys::kEsc);
+    if (changed) host.answer(0x1675);  // u
+    EXPECT_FALSE(push_filter("X.EXE"));
+    EXPECT_EQ(runs(), "");
+    EXPECT_EQ(host.keys_left(), 0u);
+    EXPECT_EQ(verify_test::msg_window().find("New CRC written.") != std::string::npos, changed)
+        << verify_test::msg_window();
+    expect_back_on_main_screen();
+  }
 }
 
 TEST_F(FilterChecks, TheAlertIsTheModifiedVariantOverTheFilterButton) {

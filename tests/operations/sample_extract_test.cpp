@@ -308,6 +308,42 @@ TEST_F(SampleExtract, WindowsMoveOnPastRuns) {
   }
 }
 
+// The screen as it stands at each step of long work.
+class ScreensAtWork : public platform::TestBackend {
+ public:
+  void present(platform::PresentReason why) override {
+    if (why == platform::PresentReason::kWork) {
+      windows.push_back(picture::window_lines().size() > 1 ? picture::window_lines()[1] : "");
+      hints.push_back(picture::text(23));
+    }
+    TestBackend::present(why);
+  }
+  std::vector<std::string> windows, hints;
+};
+
+// Each progress mark is on the screen when it is made, under the hint
+// " Please wait... ", not all of them at the end.
+TEST(SampleExtractProgress, EachMarkIsShownWhenItIsMade) {
+  ScreensAtWork host;
+  reset_program_state();
+  main_Draw();
+  msg_Clear();
+  const Bytes reference = Bytes(700, 'A') + program(326, 7);  // seven windows
+  host.write_file("CLEAN.COM", reference);
+  host.write_file("PROG.COM", reference + kVirus);
+  std::snprintf(settings.modified_name, kNameLength + 1, "%-40s", "PROG.COM");
+  std::snprintf(settings.reference_name, kNameLength + 1, "%-40s", "CLEAN.COM");
+  ASSERT_TRUE(extract_sample());
+  std::vector<std::string> first_seen;
+  for (const std::string& window : host.windows)
+    if (first_seen.empty() || window != first_seen.back()) first_seen.push_back(window);
+  ASSERT_EQ(first_seen.size(), 7u);
+  for (int n = 1; n <= 7; ++n)
+    EXPECT_EQ(first_seen[n - 1],
+              picture::glyphs(" Synchronizing files " + marks(n).substr(0, 2 * n - 1)));
+  EXPECT_NE(host.hints.front().find(" Please wait... "), std::string::npos) << host.hints.front();
+}
+
 TEST_F(SampleExtract, ProgramFilesLineUpFromTheirLoadModules) {
   // Header of 2 paragraphs; the infection rewrites the length fields.
   Bytes header = Bytes("MZ\x10\x00\x06\x00\x00\x00\x02\x00", 10) + Bytes(22, '\x01');

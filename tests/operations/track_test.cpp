@@ -388,6 +388,31 @@ TEST_F(TrackTest, EscDuringTheWalkAborts) {
   EXPECT_EQ(rows.back(), "              * Aborted *");
 }
 
+// ESC pushed while a large file that holds the sample is searched: the file's
+// line is on the screen meanwhile, the sample-found alert waits for the
+// user's own answer, and the walk stops after that file.
+TEST_F(TrackTest, EscDuringALongSearchLeavesTheAlertItsOwnKeyThenAborts) {
+  const std::string sample = "the virus at the end";
+  host.write_file("PROG.S1", complemented(sample));
+  host.write_file("TREE/BIG.EXE", std::string(3u << 20, 'b') + sample);
+  host.write_file("TREE/SUB/LATER.EXE", "clean");
+  source_path("/TREE");
+  host.polls_see_keys = true;
+  host.type({keys::kDown, keys::kEnter});
+  host.type_after_work_steps(0, keys::kEsc);
+  host.answer(kbd::key("c"));
+  track();
+  EXPECT_GT(host.work_steps, 0);
+  EXPECT_EQ(picture::window_lines(),
+            (std::vector<std::string>{"", " > Sample file : PROG.S1", " > Working on \\TREE\\*.*",
+                                      "  >>>>>>> : \\TREE\\BIG.EXE", "              * Aborted *"}));
+  // The alert waited for its letter, with the sample-found lines up.
+  ASSERT_EQ(host.at_waits.size(), 3u);
+  EXPECT_EQ(static_cast<char>(host.at_waits[2].cells[10][8].ch), 'T');
+  EXPECT_TRUE(dos::exists("/TREE/BIG.EXE"));
+  EXPECT_EQ(host.keys_left(), 0u);
+}
+
 TEST_F(TrackTest, ReportsAndEmptySamples) {
   host.make_dir("DIR.S1");  // listed, as directories are, but no sample file
   host.type({keys::kDown, keys::kEnter});

@@ -186,6 +186,78 @@ TEST(KeyDecoder, EscBeforeALetterIsAlt) {
   });
 }
 
+// A terminal sends a key with Alt as ESC and the key in one write: it is
+// that key with Alt (character 0, so nothing takes it for the key alone),
+// never an ESC followed by the key.
+TEST(KeyDecoder, EscBeforeAnyKeyIsThatKeyWithAlt) {
+  expect_table({
+      {"\x1b"
+       "1",
+       {0x7800}},
+      {"\x1b"
+       "5",
+       {0x7C00}},
+      {"\x1b"
+       "0",
+       {0x8100}},
+      {"\x1b!", {0x7800}},  // Shift+1 is the same key
+      {"\x1b-", {0x8200}},
+      {"\x1b=", {0x8300}},
+      {"\x1b\r", {0x1C00}},
+      {"\x1b\x7f", {0x0E00}},
+      {"\x1b\x08", {0x0E00}},
+      {"\x1b\t", {0xA500}},
+      {"\x1b ", {0x3900}},
+      {"\x1b;", {0x2700}},
+      {"\x1b/", {0x3500}},
+      {"\x1b\x1b[A", {0x9800}},    // Alt+Up
+      {"\x1b\x1b[6~", {0xA100}},   // Alt+PgDn
+      {"\x1b\x1bOP", {0x6800}},    // Alt+F1
+      {"\x1b\x1b[21~", {0x7100}},  // Alt+F10
+      {"\x1b\x01", {}},            // Ctrl+Alt+A has no code
+      {"\x1b\xc3\xa9", {}},        // nor a code page 437 character
+      {"\x1b\x00", {keys::kEsc}},  // a byte that is no key leaves the ESC alone
+      {"\x1b\x1b", {keys::kEsc, keys::kEsc}},
+      {"\x1b\x1b\x1b", {keys::kEsc, keys::kEsc, keys::kEsc}},
+      {"\x1b\x1b"
+       "a",
+       {keys::kEsc, 0x1E00}},
+      {"\x1b"
+       "1\x1b",
+       {0x7800, keys::kEsc}},
+  });
+}
+
+// ESCs pushed twice while the program was busy come in one read: a test for
+// a waiting key takes each as an ESC at once.
+TEST(KeyDecoder, ATestForAKeyTakesEscsThatWaitedAtOnce) {
+  KeyDecoder d;
+  d.feed("\x1b\x1b", 0);
+  EXPECT_FALSE(d.has_key());
+  d.take_lone_escape();
+  EXPECT_EQ(d.pop(), keys::kEsc);
+  EXPECT_EQ(d.pop(), keys::kEsc);
+  EXPECT_FALSE(d.has_key());
+  d.feed("\x1b[", 10);  // the start of a sequence waits for its time-out
+  d.take_lone_escape();
+  EXPECT_FALSE(d.has_key());
+}
+
+TEST(KeyDecoder, DroppedKeysLeaveTheFrontAndTheEscs) {
+  KeyDecoder d;
+  d.feed("ab\x1b", 0);
+  d.advance(1000);
+  d.feed("c", 1001);
+  d.drop_keys(1, true);
+  EXPECT_EQ(d.pop(), 0x1E61);
+  EXPECT_EQ(d.pop(), keys::kEsc);
+  EXPECT_FALSE(d.has_key());
+  d.feed("x\x1b", 2000);
+  d.advance(3000);
+  d.drop_keys(0, false);
+  EXPECT_FALSE(d.has_key());
+}
+
 TEST(KeyDecoder, KeypadInApplicationMode) {
   expect_table({{"\x1bOM", {keys::kEnter}}, {"\x1bOp", {0x0B30}}, {"\x1bOk", {0x0D2B}}});
 }
@@ -244,9 +316,9 @@ TEST(KeyDecoder, EscTypedBeforeALaterKeyStandsAlone) {
 TEST(KeyDecoder, UnfinishedSequencesAfterTheTimeOut) {
   expect_table({
       {"\x1b\x1b", {keys::kEsc, keys::kEsc}},
-      {"\x1b[", {keys::kEsc, 0x1A5B}},
+      {"\x1b[", {0x1A00}},  // Alt+[ typed by hand
       {"\x1bO", {0x1800}},  // Alt+O typed by hand
-      {"\x1b[1;5", {keys::kEsc, 0x1A5B, 0x0231, 0x273B, 0x0635}},
+      {"\x1b[1;5", {0x1A00, 0x0231, 0x273B, 0x0635}},
   });
 }
 

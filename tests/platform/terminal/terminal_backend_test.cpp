@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/long_work.h"
@@ -155,6 +157,59 @@ TEST(TerminalBackend, ATestForAKeyTakesALoneEscThatWaitedAtOnce) {
     platform::backend().exit_program(wrong);
   });
   EXPECT_EQ(run.exit_code, 0);
+}
+
+// The terminal shrinks below 80 x 25 and grows again, as a resize does.
+void resize_terminal(unsigned short rows, unsigned short cols) {
+  winsize size{rows, cols, 0, 0};
+  ioctl(g_master, TIOCSWINSZ, &size);
+  kill(getpid(), SIGWINCH);
+}
+
+// While the terminal is too small only its notice shows: a key typed then
+// acts neither during a wait nor once the screen is back; an ESC still
+// passes a test for a key (it stops long work). Grown again, the screen is
+// drawn whole and the next key acts.
+TEST(TerminalBackend, NoKeyActsWhileTheTerminalIsTooSmall) {
+  PtyRun run = run_on_pty([] {
+    auto host = terminal::make_terminal_backend(terminal::kStandardStreams);
+    platform::install(host.get());
+    bios::poke(0, 0, '?', 0x07);
+    platform::backend().present(platform::PresentReason::kWait);
+    int wrong = 0;
+    resize_terminal(20, 70);
+    platform::backend().present(platform::PresentReason::kWait);
+    auto type = [&wrong](const char* bytes) {
+      if (write(g_master, bytes, strlen(bytes)) != ssize_t(strlen(bytes))) wrong |= 64;
+      usleep(20000);  // across the pseudo-terminal
+    };
+    type("w");
+    if (bios::key_ready()) wrong |= 1;
+    type("k\x1b");
+    if (!bios::key_ready() || bios::key_wait() != keys::kEsc) wrong |= 2;
+    // Typed during long work without a poll, and during a wait: the keys
+    // are gone once the terminal is big enough again.
+    type("d");
+    platform::long_work_step();
+    std::thread later([] {
+      usleep(50000);
+      if (write(g_master, "u", 1) != 1) return;
+      usleep(50000);
+      resize_terminal(25, 80);
+      usleep(50000);
+      if (write(g_master, "x", 1) != 1) return;
+    });
+    const uint16_t key = bios::key_wait();
+    later.join();
+    if (key != 0x2D78) wrong |= 4;
+    if (bios::key_ready()) wrong |= 8;
+    platform::backend().exit_program(wrong);
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  const size_t notice = run.output.find("this one is 70 x 20.");
+  ASSERT_NE(notice, std::string::npos) << run.output;
+  // The cell drawn again after the notice: the screen is back as it was.
+  EXPECT_NE(run.output.find("?", notice), std::string::npos);
 }
 
 // The full screen takes Ctrl+C and Ctrl+\ as keys: on its controlling
