@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/dos_files.h"
+
 constexpr uint16_t kCrcFailure = 65535;
 
 // The register after the 8 bits of the byte, most significant first.
@@ -31,6 +33,8 @@ int crc_worker_slots();
 // `on_block`, when given, is called where the program's thread reading the
 // file itself would take a step of long work (between two blocks; in chunks,
 // between the first thread's blocks): the program's thread takes the same
-// steps in the file's turn.
+// steps in the file's turn. `read_from`, when given, gets the identity of
+// the file read (unknown when none opened).
 bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
-                        const std::function<void()>& on_block = {});
+                        const std::function<void()>& on_block = {},
+                        dos::FileId* read_from = nullptr);

@@ -4,7 +4,6 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/keyboard.h"
-#include "platform/read_only.h"
 
 void ConsoleForm::not_on_disk(const char* name) {
   dos::console_printf("\n%s not found on disk.", name);
@@ -40,11 +39,9 @@ void ConsoleForm::alert(const char* record_path, uint16_t new_crc, std::FILE* ar
     dos::console_print(archive_rewrite_crc(archive, new_crc) ? "\nNew CRC written."
                                                              : "\nError writing file.");
   } else if (key == 'd' || key == 'D') {
-    clear_read_only(record_path);
-    dos::remove_file(record_path);
-    // Still there when the record's name still names the checked file (a
-    // twin whose name differs in case is another file).
-    dos::console_print(dos::names_open_file(record_path, file) ? "\nError: cannot delete file."
-                                                               : "\nFile deleted.");
+    // Only the checked file goes: a twin whose name differs in case, a link
+    // at any step of the record's name, or another file there now stays.
+    const bool deleted = dos::remove_checked_file(record_path, {file.device, file.inode});
+    dos::console_print(deleted ? "\nFile deleted." : "\nError: cannot delete file.");
   }
 }

@@ -8,7 +8,6 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/keyboard.h"
-#include "platform/read_only.h"
 #include "shell/attributes.h"
 #include "shell/buttons.h"
 #include "shell/glyphs.h"
@@ -69,15 +68,14 @@ void update_crc(std::FILE* archive, uint16_t new_crc) {
   }
 }
 
-// k: the Kill animation, then the file goes, read-only or not.
-void delete_file(const char* path) {
+// k: the Kill animation, then the file checked goes, read-only or not; a
+// link at any step of its name, or another file there now, is refused.
+void delete_file(const char* path, const dos::FileId& checked) {
   kill_Button(true);
-  clear_read_only(path);
-  dos::remove_file(path);
-  if (dos::exists(path)) {
-    msg_Print("\n   *** Error: cannot delete file ***");
-  } else {
+  if (dos::remove_checked_file(path, checked)) {
     msg_Print("\nFile deleted.");
+  } else {
+    msg_Print("\n   *** Error: cannot delete file ***");
   }
 }
 
@@ -146,7 +144,8 @@ void alert_dialog(int calling_button) {
   hint_Show(" Push one of the displayed letters. ");
 }
 
-void handle_alert(const char* path, uint16_t new_crc, int calling_button, std::FILE* archive) {
+void handle_alert(const char* path, uint16_t new_crc, int calling_button, std::FILE* archive,
+                  const dos::FileId& checked) {
   const bool modified = modified_variant(calling_button);
   alert_dialog(calling_button);
 
@@ -162,7 +161,7 @@ void handle_alert(const char* path, uint16_t new_crc, int calling_button, std::F
       // into a key that is silently ignored.
       case 'k':
       case 'K':
-        delete_file(path);
+        delete_file(path, checked);
         waiting = false;
         break;
       case 'p':

@@ -60,33 +60,40 @@ CrcAhead::~CrcAhead() {
   }
   work_ready_.notify_all();
   for (int i = 0; i < worker_count_; ++i) workers_[i].join();
+  for (long long n = taken_; n < asked_; ++n) dos::release_directory(jobs_[n % kQueue].hold);
 }
 
 void CrcAhead::compute(int slot, int worker) {
   Job& job = jobs_[slot];
   job.crc = kCrcFailure;
   job.ok = false;
+  job.read_from = {};
   if (job.skip) return;
   if (worker == 0) {
-    job.ok = file_crc_on_worker(job.path, job.speed, 0, &job.crc);
+    job.ok = file_crc_on_worker(job.path, job.speed, 0, &job.crc, {}, &job.read_from);
     return;
   }
   // The calling thread may be waiting for this one: it is told at once.
-  job.ok = file_crc_on_worker(job.path, job.speed, worker, &job.crc, [this, slot] {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++steps_[slot];
-    }
-    oldest_done_.notify_one();
-  });
+  job.ok = file_crc_on_worker(
+      job.path, job.speed, worker, &job.crc,
+      [this, slot] {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++steps_[slot];
+        }
+        oldest_done_.notify_one();
+      },
+      &job.read_from);
 }
 
 void CrcAhead::ask(const Job& job) {
   bool wake = false;
+  const int hold = job.skip ? -1 : dos::hold_directory(job.path);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int slot = static_cast<int>(asked_ % kQueue);
     jobs_[slot] = job;
+    jobs_[slot].hold = hold;
     done_[slot] = false;
     steps_[slot] = 0;
     redo_[slot] = false;
@@ -161,6 +168,8 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
     waiting_ = false;
   }
   ++taken_;
+  dos::release_directory(jobs_[slot].hold);
+  jobs_[slot].hold = -1;
   return jobs_[slot];
 }
 

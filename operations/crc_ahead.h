@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos_files.h"
+
 class CrcAhead {
  public:
   static constexpr int kQueue = 256;
@@ -30,6 +32,8 @@ class CrcAhead {
     uint16_t stored;   // the caller's own: the CRC it expects
     bool ok;
     uint16_t crc;
+    dos::FileId read_from;  // the file whose bytes gave the CRC
+    int hold;               // the walk's directory of the path, kept open for the read
   };
 
   // At most `max_workers` threads (0: none, each CRC taken in its turn).
@@ -40,7 +44,10 @@ class CrcAhead {
 
   bool full() const { return asked_ - taken_ == kQueue; }
   bool pending() const { return asked_ != taken_; }
-  // Queues a job (its path, speed, skip, position and stored); never when full().
+  // Queues a job (its path, speed, skip, position and stored); never when
+  // full(). A path of a directory the walk is searching is read relative to
+  // that directory's descriptor, held until the job is taken, also when the
+  // walk has moved on.
   void ask(const Job& job);
   // The oldest job not taken yet, while a worker may be taking its CRC: the
   // caller reads only what it asked (path, line).

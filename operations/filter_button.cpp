@@ -42,8 +42,8 @@ class ScreenForm final : public FilterForm {
   }
   void archive_close_error() override { msg_Print("\n Error closing CRCs file"); }
   void alert(const char* record_path, uint16_t new_crc, std::FILE* archive,
-             const dos::ProgramFile&) override {
-    handle_alert(record_path, new_crc, kFilterButton, archive);
+             const dos::ProgramFile& file) override {
+    handle_alert(record_path, new_crc, kFilterButton, archive, {file.device, file.inode});
   }
 };
 

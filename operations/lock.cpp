@@ -14,20 +14,24 @@
 
 namespace {
 
+using Change = bool (*)(const char*, dos::Links);
+
 // Writes the verb line, changes the attribute, then puts the status word
 // over the verb or reports the failure on a line of its own.
-void report_attribute_change(const char* verb, const char* done, bool (*change)(const char*),
-                             const char* path) {
+void report_attribute_change(const char* verb, const char* done, Change change, const char* path,
+                             dos::Links links) {
   const int room = print_verb_line(verb, path);
-  if (!change(path))
+  if (!change(path, links))
     msg_Print("\n        ***** File error *****");
   else
     show_status(done, path, room);
 }
 
 // The common run of the Lock and Unlock buttons: the box, then one file or
-// every matching file of a directory typed with a final backslash.
-void run_lock_button(int button, int box_variant, FileAction action) {
+// every matching file of a directory typed with a final backslash. A file
+// name typed may go through links before its last component, as typed; the
+// walk's files are changed relative to the directory the walk holds.
+void run_lock_button(int button, int box_variant, FileAction action, void (*typed)(const char*)) {
   panel_Button(button, kPressed);
   hint_Show(" Push ESC to abort. ");
   msg_Clear();
@@ -44,7 +48,7 @@ void run_lock_button(int button, int box_variant, FileAction action) {
       char file[kNameBuffer];
       std::memcpy(file, name, sizeof file);
       dos::match_case(file);
-      action(file);
+      typed(file);
     }
     str_PadTo(name, kNameLength);
     msg_End();
@@ -53,19 +57,32 @@ void run_lock_button(int button, int box_variant, FileAction action) {
   panel_Button(button, kReleased);
 }
 
+constexpr const char* kLocking = "\n  Locking : ";
+constexpr const char* kLocked = "- Locked -";
+constexpr const char* kUnlocking = "\n  Unlocking : ";
+constexpr const char* kUnlocked = "- UnLocked -";
+
+void lock_typed(const char* path) {
+  report_attribute_change(kLocking, kLocked, set_read_only, path, dos::Links::kTypedPath);
+}
+
+void unlock_typed(const char* path) {
+  report_attribute_change(kUnlocking, kUnlocked, clear_read_only, path, dos::Links::kTypedPath);
+}
+
 }  // namespace
 
 void lock_file(const char* path) {
-  report_attribute_change("\n  Locking : ", "- Locked -", set_read_only, path);
+  report_attribute_change(kLocking, kLocked, set_read_only, path, dos::Links::kNone);
 }
 
 void unlock_file(const char* path) {
-  report_attribute_change("\n  Unlocking : ", "- UnLocked -", clear_read_only, path);
+  report_attribute_change(kUnlocking, kUnlocked, clear_read_only, path, dos::Links::kNone);
 }
 
 void lock_button() {
-  run_lock_button(2, 0, lock_file);
+  run_lock_button(2, 0, lock_file, lock_typed);
 }
 void unlock_button() {
-  run_lock_button(4, 4, unlock_file);
+  run_lock_button(4, 4, unlock_file, unlock_typed);
 }

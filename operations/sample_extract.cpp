@@ -27,6 +27,7 @@ constexpr long kSlideStep = 1 << 16;
 // no byte, so a comparison there counts as a difference.
 struct Copy {
   std::vector<uint8_t> bytes;
+  dos::FileId read_from;  // the file the bytes came from
   long size() const { return static_cast<long>(bytes.size()); }
   int at(long offset) const { return offset < 0 || offset >= size() ? -1 : bytes[offset]; }
 };
@@ -40,6 +41,7 @@ bool read_whole(const char* name, Copy* copy) {
   // write-protected (a locked program) must still be usable.
   std::FILE* f = dos::open_stream(name, "rb");
   if (f == nullptr) return false;
+  copy->read_from = dos::stream_file_id(f);
   bool whole = true;
   try {
     uint8_t block[65536];
@@ -91,7 +93,6 @@ struct Extraction {
   void forward_scan();
   void backward_scan();
   void write_sample(const char* extension);
-  bool names_an_input(const std::string& name) const;
 };
 
 bool Extraction::window_usable(long length) const {
@@ -160,13 +161,6 @@ void Extraction::backward_scan() {
   }
 }
 
-// The same file as one of the two copies (the sample's name resolves to it).
-bool Extraction::names_an_input(const std::string& name) const {
-  const std::string sample = dos::host_path(name.c_str());
-  return !sample.empty() &&
-         (sample == dos::host_path(modified_name) || sample == dos::host_path(reference_name));
-}
-
 void Extraction::write_sample(const char* extension) {
   if (!(mod_low < mod_high)) {
     msg_Print("\nExtraction error.");
@@ -180,9 +174,11 @@ void Extraction::write_sample(const char* extension) {
     msg_Print("\nSample file error,");
     msg_Print(("\n(" + name + ")").c_str());
   };
-  // Never over one of the copies (a modified file named PROG.S1, say); a
-  // read-only sample file of the name cannot be opened and is reported.
-  std::FILE* out = names_an_input(name) ? nullptr : dos::open_stream(name.c_str(), "wb");
+  // Never over one of the copies (a modified file named PROG.S1, or a hard
+  // link to one, say): they are told by identity, not by name. A read-only
+  // sample file of the name cannot be opened and is reported.
+  const dos::FileId inputs[] = {modified.read_from, reference.read_from};
+  std::FILE* out = dos::create_stream_apart(name.c_str(), inputs, 2);
   if (out == nullptr) {
     report_error();
     return;

@@ -36,6 +36,7 @@ void track_check_file(const char* path) {
   }
   // The sample was read once when the walk began: no need to move it back.
   const int result = sample_search_held(file);
+  const dos::FileId checked = dos::file_id(file);
   dos::close(file);
   // The verdict goes over the word "Checking" also when the name went on
   // to further lines.
@@ -43,7 +44,7 @@ void track_check_file(const char* path) {
     show_status(" >>>>>>> ", path, room);
     // Keys typed during the search's last block belong to the walk too.
     platform::long_work_step();
-    handle_alert(path, 0, kSampleFound, nullptr);
+    handle_alert(path, 0, kSampleFound, nullptr, checked);
   } else if (result < 0) {
     msg_Print("\n        ***** File error *****");
   } else {

@@ -108,13 +108,13 @@ class AheadVerifier {
     if (reader == job.position) {
       // Nothing read past this record: the alert leaves the stream at the
       // start of the next one, where reading goes on.
-      handle_alert(job.path, job.crc, kVerifyButton, archive_);
+      handle_alert(job.path, job.crc, kVerifyButton, archive_, job.read_from);
       // The rewrite of a field stops at the next record's start.
       reader_ = std::ftell(archive_);
       return;
     }
     if (std::fseek(archive_, job.position, SEEK_SET) != 0) return;
-    handle_alert(job.path, job.crc, kVerifyButton, archive_);
+    handle_alert(job.path, job.crc, kVerifyButton, archive_, job.read_from);
     ahead_.redo(job.path);
     // The reader stands past the next record's line, which a rewrite of this
     // record's field never moves. Where it cannot go back, no record further

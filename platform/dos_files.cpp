@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/acting_directory.h"
 #include "platform/backend.h"
 #include "platform/dos_entry.h"
 #include "platform/path_resolve.h"
@@ -19,31 +20,30 @@ namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// The host entry a DOS path names, exactly as written. `follow` looks through
-// a link, as opening a typed name does; without it a link is seen as itself.
-// Only files and directories are DOS entries: FIFOs, sockets and devices are
-// not.
-bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st, bool follow) {
+// The host entry a DOS path names, exactly as written, looked at through a
+// link, as opening a typed name does. Only files and directories are DOS
+// entries: FIFOs, sockets and devices are not.
+bool stat_dos_entry(const char* path, platform::ResolvedPath& where, struct stat& st) {
   if (path == nullptr || *path == '\0') return false;
   where = platform::resolve_dos_path(path);
   if (!where.ok) return false;
   std::string host = where.host;
   if (where.trailing_separator && host != "/") host += "/";
-  if ((follow ? ::stat(host.c_str(), &st) : ::lstat(host.c_str(), &st)) != 0) return false;
-  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+  if (::stat(host.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
 bool is_dos_entry(const struct stat& st) {
   return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
-// chmod that never follows a link. Without /proc the C library cannot do it
-// by name; the file is then opened, without following a link, and changed
-// through its descriptor.
-bool change_mode_here(const std::string& host, mode_t mode) {
-  if (::fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
+// chmod of the entry `name` of `directory` that never follows a link. Where
+// the C library cannot do it by name, the file is opened, without following
+// a link, and changed through its descriptor.
+bool change_mode_at(int directory, const char* name, mode_t mode) {
+  if (::fchmodat(directory, name, mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
   if (errno != EOPNOTSUPP && errno != ENOTSUP) return false;
-  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   const bool ok = ::fstat(fd, &st) == 0 && is_dos_entry(st) && ::fchmod(fd, mode) == 0;
@@ -51,14 +51,43 @@ bool change_mode_here(const std::string& host, mode_t mode) {
   return ok;
 }
 
+FileId id_of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// The delete of a regular file, never through a link at any component of a
+// path not typed; `checked`, when known, must be the file there.
+bool remove_regular(const char* path, const FileId* checked, bool keep_read_only) {
+  const platform::ActingDirectory at(path, Links::kNone);
+  if (!at.ok()) return false;
+  struct stat st;
+  if (::fstatat(at.fd(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return false;  // not a directory, not a link
+  if (checked != nullptr && !(checked->known() && id_of(st) == *checked)) return false;
+  if (keep_read_only && (st.st_mode & S_IWUSR) == 0) return false;  // whoever asks
+  return ::unlinkat(at.fd(), at.name(), 0) == 0;                    // a name of the directory held
+}
+
 enum class Access { kRead, kUpdate, kCreate };
+
+// Files that a created one must not be.
+struct Apart {
+  const FileId* inputs = nullptr;
+  int count = 0;
+  bool holds(const FileId& id) const {
+    for (int i = 0; i < count; ++i)
+      if (inputs[i].known() && inputs[i] == id) return true;
+    return false;
+  }
+};
 
 // Opens a regular file only: a directory or a FIFO would fail or block later
 // in a CRC or an archive read. O_NONBLOCK keeps a FIFO from blocking here.
 // A file to be created or truncated is never reached through a symbolic
 // link (O_NOFOLLOW). A hard link is a name of the file itself, as on any
 // Linux program's write.
-int open_regular(const char* path, Access access, long long* length = nullptr) {
+int open_regular(const char* path, Access access, long long* length = nullptr,
+                 const Apart& apart = {}) {
   if (path == nullptr || *path == '\0') return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
@@ -94,6 +123,7 @@ int open_regular(const char* path, Access access, long long* length = nullptr) {
   bool refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
   // DOS read-only: no writing or updating, whoever asks.
   if (!refused && access != Access::kRead && (st.st_mode & S_IWUSR) == 0) refused = true;
+  if (!refused && apart.holds(id_of(st))) refused = true;
   if (!refused && access == Access::kCreate && ::ftruncate(fd, 0) != 0) refused = true;
   // O_NONBLOCK stays set: it changes nothing for a regular file, and clearing
   // it would cost two calls for every file a Verify reads.
@@ -129,34 +159,63 @@ bool exists(const char* path) {
   return get_attributes(path) >= 0;
 }
 
-// Through a link: a name typed as a link means the file it names.
+// Through a link: a name typed as a link means the file it names. A file of
+// a directory being searched is looked up relative to the search's handle.
 int get_attributes(const char* path) {
+  std::string_view name;
+  int key = -1;
+  const int directory = platform::lend_directory(path == nullptr ? "" : path, &name, &key);
+  if (directory >= 0) {
+    struct stat st;
+    const bool found = ::fstatat(directory, name.data(), &st, 0) == 0 && is_dos_entry(st);
+    platform::give_back(key);
+    return found ? platform::dos_attributes(st.st_mode, name) : -1;
+  }
   platform::ResolvedPath where;
   struct stat st;
-  if (!stat_dos_entry(path, where, st, true) || !is_dos_entry(st)) return -1;
+  if (!stat_dos_entry(path, where, st) || !is_dos_entry(st)) return -1;
   return platform::dos_attributes(st.st_mode, where.name);
 }
 
-bool set_attributes(const char* path, uint8_t attributes) {
-  platform::ResolvedPath where;
+bool set_attributes(const char* path, uint8_t attributes, Links links) {
+  const platform::ActingDirectory at(path, links);
+  if (!at.ok()) return false;
   struct stat st;
-  if (!stat_dos_entry(path, where, st, false) || !is_dos_entry(st)) return false;
+  if (::fstatat(at.fd(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !is_dos_entry(st))
+    return false;
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = (attributes & kReadOnly) ? (mode & ~kWriteBits) : (mode | S_IWUSR);
   // DOS never stops files being created in a read-only directory; a host
   // directory without write bits would, so directories are not made read-only.
   if (S_ISDIR(st.st_mode) && (attributes & kReadOnly)) return false;
   if (wanted == mode) return true;
-  return change_mode_here(where.host, wanted);
+  return change_mode_at(at.fd(), at.name(), wanted);
 }
 
 bool remove_file(const char* path) {
-  platform::ResolvedPath where;
+  return remove_regular(path, nullptr, true);
+}
+
+bool remove_checked_file(const char* path, const FileId& checked) {
+  return remove_regular(path, &checked, false);
+}
+
+FileId file_id(int handle) {
   struct stat st;
-  if (!stat_dos_entry(path, where, st, false) || where.trailing_separator) return false;
-  if (!S_ISREG(st.st_mode)) return false;         // not a directory, not a link
-  if ((st.st_mode & S_IWUSR) == 0) return false;  // read-only, whoever asks
-  return ::unlink(where.host.c_str()) == 0;       // never follows a link that took its place
+  if (handle < 0 || ::fstat(handle, &st) != 0) return {};
+  return id_of(st);
+}
+
+FileId stream_file_id(std::FILE* stream) {
+  return stream == nullptr ? FileId{} : file_id(::fileno(stream));
+}
+
+int hold_directory(const char* path) {
+  return path == nullptr ? -1 : platform::hold_directory(path);
+}
+
+void release_directory(int hold) {
+  platform::give_back(hold);
 }
 
 bool replace_file(const char* path, const void* bytes, long count, bool read_only) {
@@ -194,6 +253,14 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
   ok = ok && ours && ::rename(fresh.c_str(), where.host.c_str()) == 0;
   if (!ok && ours) ::unlink(fresh.c_str());
   return ok;
+}
+
+std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count) {
+  const int fd = open_regular(path, Access::kCreate, nullptr, Apart{inputs, count});
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) ::close(fd);
+  return f;
 }
 
 std::FILE* open_stream(const char* path, const char* mode) {

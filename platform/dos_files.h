@@ -14,6 +14,12 @@
 // it for reading or updating, as asked; but no attribute change and no
 // delete go through a link, and a file that is created or truncated ("wb",
 // open_write, replace_file) is never written through one: they are refused.
+// An attribute change or a delete goes through no link at any component of
+// its path either, unless the user typed that very path (Links::kTypedPath):
+// a name from the Archive, from a walk or made from another name could
+// otherwise be turned, by whoever may write in the tree, into a name of a
+// file outside it. A file of a directory a walk is searching is changed
+// relative to the search's own descriptor, as the walk reached it.
 //
 // The DOS read-only rules are enforced here for every user, root included: a
 // read-only file cannot be opened for writing or updating, nor deleted.
@@ -48,6 +54,23 @@ bool match_case(char* name);
 // path names no drive we have.
 std::string host_path(const char* dos_path);
 
+// How far the path of an attribute change or a delete may go through links.
+enum class Links {
+  kNone,       // no component is a link (a name from the Archive or a walk)
+  kTypedPath,  // the user typed it: its directories may be links, as asked
+};
+
+// Which file a descriptor reads: device and inode. A file with two names
+// (a hard link) is one file; the same name may later be another file.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known() const { return device != 0 || inode != 0; }
+  bool operator==(const FileId&) const = default;
+};
+FileId file_id(int handle);  // unknown when the handle cannot be told
+FileId stream_file_id(std::FILE* stream);
+
 bool exists(const char* path);
 // Attribute byte of a file or directory, or -1 when it cannot be read.
 // Read-only: the owner may not write it. Hidden: the name begins with ".".
@@ -55,12 +78,16 @@ int get_attributes(const char* path);
 // Only the read-only bit has an effect: set clears every write bit of the
 // mode, clear gives the owner write permission back. False on failure, and
 // for a link (whose target's mode is not ours to change).
-bool set_attributes(const char* path, uint8_t attributes);
+bool set_attributes(const char* path, uint8_t attributes, Links links = Links::kNone);
 
 // Deletes a regular file. Refused for a read-only file, a directory, and a
 // link: deleting the link would leave the file it names, the one whose bytes
 // were read through it, where it is.
 bool remove_file(const char* path);
+// Deletes the file that was checked: the regular file at `path` when it is
+// still `checked` (the file whose bytes were read), read-only or not, else
+// nothing. False when nothing was deleted.
+bool remove_checked_file(const char* path, const FileId& checked);
 
 // Replaces the whole file with `count` bytes: they go to a new file beside
 // it, which is renamed over the old one once written, so that a kill or a
@@ -74,6 +101,10 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
 // Buffered streams: modes "rb", "rb+" and "wb" (others are refused). Null on
 // failure, for "rb+" / "wb" on a read-only file, and for "wb" on a link.
 std::FILE* open_stream(const char* path, const char* mode);
+// "wb" that also refuses a file that is one of the `count` files `inputs`,
+// compared by identity (so a hard link or another spelling of an input is
+// that input), before a byte of it is cut.
+std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count);
 
 // Raw handles (-1 on failure).
 int open_read(const char* path);
@@ -127,6 +158,13 @@ class Search {
   std::unique_ptr<State> state_;
   FindResult found_{};
 };
+
+// Keeps open the directory of a walk's search that `path` is a file of, for a
+// read that comes after the walk has gone on (a CRC taken ahead): the file is
+// then opened relative to that directory as the walk reached it. -1 when
+// `path` is of no directory being searched; every hold is released.
+int hold_directory(const char* path);
+void release_directory(int hold);
 
 // DOS wildcard match of one name against one pattern ("*.*", "*.S?").
 bool wildcard_match(const char* pattern, const char* name);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -107,9 +108,23 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   if (state_->pattern.empty() || attribute_mask == kVolume) return false;
   platform::ResolvedPath where = platform::resolve_dos_path(dir);
   if (!where.ok) return false;
-  state_->dir = ::opendir(where.host.c_str());
-  if (state_->dir == nullptr) return false;
-  state_->directory_key = platform::search_started(p.substr(0, name_at), where.host.c_str());
+  // A subdirectory of a directory being searched (a walk's) is opened by
+  // descriptor from its parent and never through a link: the walk stays in
+  // its tree when a directory is swapped for a link meanwhile.
+  const std::string_view dos_directory = p.substr(0, name_at);
+  const int fd = platform::open_search_directory(dos_directory, where.host.c_str());
+  if (fd < 0) return false;
+  state_->dir = ::fdopendir(fd);
+  if (state_->dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  state_->directory_key = platform::search_started(dos_directory, fd);
+  // Its subdirectories and files are reached through this entry only.
+  if (state_->directory_key < 0 && !dos_directory.empty()) {
+    state_->close();
+    return false;
+  }
   state_->at_drive_root = where.host == platform::backend().drive_root();
   return next();
 }

@@ -3,16 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
 
 namespace platform {
 namespace {
 
-// A walk holds one search per level: a few dozen are plenty, and a search
-// beyond them simply lends nothing.
-constexpr int kEntries = 64;
-
+// A walk holds one search per level, and a CRC taken ahead holds its
+// directory until it is taken: the entries grow as needed, and a free one is
+// used again. A deque keeps each entry where it is.
 struct Entry {
   std::string directory;
   int handle = -1;
@@ -21,7 +21,7 @@ struct Entry {
 };
 
 std::mutex entries_lock;
-Entry entries[kEntries];
+std::deque<Entry> entries;
 
 void close_if_unused(Entry& e) {
   if (!e.searching && e.lent == 0 && e.handle >= 0) {
@@ -31,52 +31,93 @@ void close_if_unused(Entry& e) {
   }
 }
 
+bool valid(int key) {
+  return key >= 0 && static_cast<size_t>(key) < entries.size();
+}
+
+// Under the lock: the entry for `directory`, a search's before a hold's.
+int find_entry(std::string_view directory) {
+  int held = -1;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const Entry& e = entries[k];
+    if (e.handle < 0 || e.directory != directory) continue;
+    if (e.searching) return static_cast<int>(k);
+    if (held < 0) held = static_cast<int>(k);
+  }
+  return held;
+}
+
+// `dos_path` split at its last separator; false when it ends there or names
+// "." or "..".
+bool split(std::string_view dos_path, std::string_view* directory, std::string_view* name) {
+  const size_t cut = dos_path.find_last_of("/\\");
+  if (cut == std::string_view::npos || cut + 1 == dos_path.size()) return false;
+  *directory = dos_path.substr(0, cut + 1);
+  *name = dos_path.substr(cut + 1);
+  return *name != "." && *name != "..";
+}
+
 }  // namespace
 
-int search_started(std::string_view dos_directory, const char* host_directory) {
-  if (dos_directory.empty()) return -1;
-  std::lock_guard<std::mutex> lock(entries_lock);
-  for (int key = 0; key < kEntries; ++key) {
-    Entry& e = entries[key];
-    if (e.handle >= 0) continue;
-    e.handle = ::open(host_directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (e.handle < 0) return -1;
-    e.directory.assign(dos_directory);
-    e.searching = true;
-    e.lent = 0;
-    return key;
+int open_search_directory(std::string_view dos_directory, const char* host_directory) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  std::string_view parent, name;
+  if (!dos_directory.empty() && (dos_directory.back() == '/' || dos_directory.back() == '\\') &&
+      split(dos_directory.substr(0, dos_directory.size() - 1), &parent, &name)) {
+    std::lock_guard<std::mutex> lock(entries_lock);
+    const int key = find_entry(parent);
+    if (key >= 0 && entries[key].searching) {
+      const std::string component(name);
+      return ::openat(entries[key].handle, component.c_str(), kFlags | O_NOFOLLOW);
+    }
   }
-  return -1;
+  return ::open(host_directory, kFlags);
+}
+
+int search_started(std::string_view dos_directory, int handle) {
+  if (dos_directory.empty() || handle < 0) return -1;
+  std::lock_guard<std::mutex> lock(entries_lock);
+  size_t key = 0;
+  while (key < entries.size() && entries[key].handle >= 0) ++key;
+  if (key == entries.size()) entries.emplace_back();
+  Entry& e = entries[key];
+  e.handle = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (e.handle < 0) return -1;
+  e.directory.assign(dos_directory);
+  e.searching = true;
+  e.lent = 0;
+  return static_cast<int>(key);
 }
 
 void search_ended(int key) {
-  if (key < 0 || key >= kEntries) return;
   std::lock_guard<std::mutex> lock(entries_lock);
+  if (!valid(key)) return;
   entries[key].searching = false;
   close_if_unused(entries[key]);
 }
 
 int lend_directory(std::string_view dos_path, std::string_view* name, int* key) {
   *key = -1;
-  const size_t cut = dos_path.find_last_of("/\\");
-  if (cut == std::string_view::npos || cut + 1 == dos_path.size()) return -1;
-  const std::string_view directory = dos_path.substr(0, cut + 1);
-  *name = dos_path.substr(cut + 1);
-  if (*name == "." || *name == "..") return -1;
+  std::string_view directory;
+  if (!split(dos_path, &directory, name)) return -1;
   std::lock_guard<std::mutex> lock(entries_lock);
-  for (int k = 0; k < kEntries; ++k) {
-    Entry& e = entries[k];
-    if (!e.searching || e.handle < 0 || e.directory != directory) continue;
-    ++e.lent;
-    *key = k;
-    return e.handle;
-  }
-  return -1;
+  const int k = find_entry(directory);
+  if (k < 0) return -1;
+  ++entries[k].lent;
+  *key = k;
+  return entries[k].handle;
+}
+
+int hold_directory(std::string_view dos_path) {
+  std::string_view name;
+  int key = -1;
+  lend_directory(dos_path, &name, &key);
+  return key;
 }
 
 void give_back(int key) {
-  if (key < 0 || key >= kEntries) return;
   std::lock_guard<std::mutex> lock(entries_lock);
+  if (!valid(key)) return;
   --entries[key].lent;
   close_if_unused(entries[key]);
 }

@@ -128,6 +128,13 @@ class Alert : public testing::Test {
     main_Draw();
     msg_Clear();
   }
+  // The identity a CRC read through the name would have given.
+  static dos::FileId checked_file(const char* path) {
+    const int handle = dos::open_read(path);
+    const dos::FileId id = dos::file_id(handle);
+    dos::close(handle);
+    return id;
+  }
   verify_test::Screen screen;
   platform::TestBackend& host = screen.host;
 };
@@ -143,7 +150,7 @@ TEST_F(Alert, ClosingClearsTheBoxAreaAndRedrawsTheButtonsWithTheCallerPressed) {
     const picture::Snapshot before;
 
     host.type_text("c");
-    handle_alert("/A.COM", 1, 3, nullptr);
+    handle_alert("/A.COM", 1, 3, nullptr, {});
 
     const picture::Area box = {8, 2, 19, 33};
     EXPECT_TRUE(picture::unchanged_outside(before, {box}));
@@ -166,7 +173,7 @@ TEST_F(Alert, ClosingPressesOnlyTheCallingButton) {
   for (int calling : {5, -1}) {
     SCOPED_TRACE(calling);
     host.type_text("c");
-    handle_alert("/A.COM", 1, calling, nullptr);
+    handle_alert("/A.COM", 1, calling, nullptr, {});
     for (const Label& label : labels) {
       const char* want = label.button == calling ? "RRRRRR" : "LLLLLL";  // pressed, released
       EXPECT_EQ(picture::attrs(label.row, label.col, label.col + 5), want) << label.button;
@@ -197,7 +204,7 @@ TEST_F(Alert, KeysThatCloseAndKeysThatAreIgnored) {
     host.write_file("A.COM", "AB");
     host.printed.clear();
     for (uint16_t key : c.keys) host.type(key);
-    handle_alert("/A.COM", 1, c.calling_button, nullptr);
+    handle_alert("/A.COM", 1, c.calling_button, nullptr, {});
     EXPECT_EQ(host.keys_left(), c.keys_left);
     EXPECT_TRUE(dos::exists("/A.COM"));
     EXPECT_TRUE(host.printed.empty());
@@ -208,7 +215,7 @@ TEST_F(Alert, KeysThatCloseAndKeysThatAreIgnored) {
 
 TEST_F(Alert, PrintSendsTheLineEachTimeAndKeepsWaiting) {
   host.type_text("pPc");
-  handle_alert("/DOS/A.COM", 1, -1, nullptr);
+  handle_alert("/DOS/A.COM", 1, -1, nullptr, {});
   EXPECT_EQ(host.printed, (std::vector<std::string>{"\r\n/DOS/A.COM", "\r\n/DOS/A.COM"}));
   EXPECT_EQ(msg_window(), "");
 }
@@ -216,7 +223,7 @@ TEST_F(Alert, PrintSendsTheLineEachTimeAndKeepsWaiting) {
 TEST_F(Alert, PrinterThatCannotBeOpenedIsReportedAndCloses) {
   host.printer_fails = true;
   host.type_text("px");
-  handle_alert("/A.COM", 1, 3, nullptr);
+  handle_alert("/A.COM", 1, 3, nullptr, {});
   EXPECT_EQ(host.keys_left(), 1u);
   EXPECT_EQ(msg_window(), "Printer access error.");
 }
@@ -228,7 +235,7 @@ TEST_F(Alert, DeleteTakesLowerAndUpperCaseAndReadOnlyFiles) {
     host.write_file("A.COM", "AB");
     ASSERT_TRUE(dos::set_attributes("/A.COM", dos::kReadOnly));
     host.type_text(key);
-    handle_alert("/A.COM", 1, -1, nullptr);
+    handle_alert("/A.COM", 1, -1, nullptr, checked_file("/A.COM"));
     EXPECT_FALSE(dos::exists("/A.COM"));
     EXPECT_EQ(msg_window(), "File deleted.");
   }
@@ -238,7 +245,7 @@ TEST_F(Alert, DeletePlaysTheKillAnimationAndLeavesKillInItsNormalLook) {
   host.write_file("A.COM", "AB");
   const int pauses_before = host.pauses_ms;
   host.type_text("k");
-  handle_alert("/A.COM", 1, 3, nullptr);
+  handle_alert("/A.COM", 1, 3, nullptr, checked_file("/A.COM"));
   EXPECT_GT(host.pauses_ms, pauses_before);
   EXPECT_TRUE(picture::shows({" Kill ", "LLLLLL"}, {6, 15, 6, 20}));
 }
@@ -247,7 +254,7 @@ TEST_F(Alert, DeleteThatFailsSaysSoAndKeepsTheFile) {
   host.make_dir("SUB");
   host.write_file("SUB/X.COM", "AB");
   host.type_text("k");
-  handle_alert("/SUB", 1, 3, nullptr);
+  handle_alert("/SUB", 1, 3, nullptr, checked_file("/SUB/X.COM"));
   EXPECT_TRUE(dos::exists("/SUB/X.COM"));
   EXPECT_EQ(msg_window(), "   *** Error: cannot delete file ***");
 }
@@ -261,7 +268,7 @@ TEST_F(Alert, UpdateOnAStreamThatCannotBeWrittenReportsTheWriteError) {
   ArchiveRecord record{};
   ASSERT_TRUE(archive_read_record(stream, &record));
   host.type_text("u");
-  handle_alert("/A.COM", 16706, 3, stream);
+  handle_alert("/A.COM", 16706, 3, stream, {});
   std::fclose(stream);
   EXPECT_EQ(msg_window(), "    ***** Error writing file *****");
   EXPECT_EQ(host.read_file("CRC.CHK"), archive);
