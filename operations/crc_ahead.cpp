@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "crc/file_crc.h"
@@ -60,7 +61,6 @@ CrcAhead::~CrcAhead() {
   }
   work_ready_.notify_all();
   for (int i = 0; i < worker_count_; ++i) workers_[i].join();
-  for (long long n = taken_; n < asked_; ++n) dos::release_directory(jobs_[n % kQueue].hold);
 }
 
 void CrcAhead::compute(int slot, int worker) {
@@ -88,12 +88,21 @@ void CrcAhead::compute(int slot, int worker) {
 
 void CrcAhead::ask(const Job& job) {
   bool wake = false;
-  const int hold = job.skip ? -1 : dos::hold_directory(job.path);
+  std::shared_ptr<const dos::DirectoryHold> hold;
+  if (!job.skip) {
+    const std::string_view path = job.path;
+    const std::string_view directory = path.substr(0, path.find_last_of("/\\") + 1);
+    if (last_hold_ == nullptr || directory != last_directory_) {
+      last_hold_ = std::make_shared<const dos::DirectoryHold>(job.path);
+      last_directory_.assign(directory);
+    }
+    hold = last_hold_;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int slot = static_cast<int>(asked_ % kQueue);
     jobs_[slot] = job;
-    jobs_[slot].hold = hold;
+    jobs_[slot].hold = std::move(hold);
     done_[slot] = false;
     steps_[slot] = 0;
     redo_[slot] = false;
@@ -168,9 +177,8 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
     waiting_ = false;
   }
   ++taken_;
-  dos::release_directory(jobs_[slot].hold);
-  jobs_[slot].hold = -1;
-  return jobs_[slot];
+  // The hold leaves the slot with the job: the last one goes outside the lock.
+  return std::move(jobs_[slot]);
 }
 
 void CrcAhead::redo(const char* path) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,7 +34,9 @@ class CrcAhead {
     bool ok;
     uint16_t crc;
     dos::FileId read_from;  // the file whose bytes gave the CRC
-    int hold;               // the walk's directory of the path, kept open for the read
+    // The walk's directory of the path, kept open for the read; one hold
+    // serves the consecutive files of a directory.
+    std::shared_ptr<const dos::DirectoryHold> hold;
   };
 
   // At most `max_workers` threads (0: none, each CRC taken in its turn).
@@ -89,4 +92,7 @@ class CrcAhead {
   int idle_ = 0;          // workers waiting for jobs
   int worker_count_ = 0;
   std::thread workers_[kMaxWorkers];
+  // The calling thread's: the last directory held, and its path text.
+  std::shared_ptr<const dos::DirectoryHold> last_hold_;
+  std::string last_directory_;
 };

@@ -46,6 +46,17 @@ bool below(const std::string& path, const std::string& base, std::string* rest) 
   return false;
 }
 
+// A ".." component: refused both ways, as it could climb out of `base`.
+bool climbs(std::string_view relative) {
+  for (size_t i = 0; i < relative.size();) {
+    size_t j = relative.find('/', i);
+    if (j == std::string_view::npos) j = relative.size();
+    if (relative.substr(i, j - i) == "..") return true;
+    i = j + 1;
+  }
+  return false;
+}
+
 int open_no_links_below(const std::string& base, const std::string& rest) {
   const int base_fd = ::open(base.c_str(), kDirectoryFlags);
   if (base_fd < 0) return -1;
@@ -82,6 +93,7 @@ int open_directory_stepwise(int base, std::string_view relative) {
 }
 
 int open_directory_no_links(int base, std::string_view relative) {
+  if (climbs(relative)) return -1;
 #ifdef SYS_openat2
   open_how how{};
   how.flags = kDirectoryFlags;

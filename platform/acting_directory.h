@@ -11,11 +11,11 @@
 
 namespace platform {
 
-// Opens the directory `relative` (host components joined by "/", no "..")
-// below `base` without following a symbolic link at any component, by
-// openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, else component
-// by component. An O_PATH descriptor, or -1 when a component is a link, is
-// missing or is not a directory.
+// Opens the directory `relative` (host components joined by "/") below
+// `base` without following a symbolic link at any component, by openat2
+// with RESOLVE_NO_SYMLINKS where the kernel has it, else component by
+// component. An O_PATH descriptor, or -1 when a component is a link, is
+// "..", is missing or is not a directory.
 int open_directory_no_links(int base, std::string_view relative);
 // The component by component way alone (kernels without openat2).
 int open_directory_stepwise(int base, std::string_view relative);

@@ -210,12 +210,11 @@ FileId stream_file_id(std::FILE* stream) {
   return stream == nullptr ? FileId{} : file_id(::fileno(stream));
 }
 
-int hold_directory(const char* path) {
-  return path == nullptr ? -1 : platform::hold_directory(path);
-}
+DirectoryHold::DirectoryHold(const char* path)
+    : key_(path == nullptr ? -1 : platform::hold_directory(path)) {}
 
-void release_directory(int hold) {
-  platform::give_back(hold);
+DirectoryHold::~DirectoryHold() {
+  platform::give_back(key_);
 }
 
 bool replace_file(const char* path, const void* bytes, long count, bool read_only) {

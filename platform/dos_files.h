@@ -159,12 +159,20 @@ class Search {
   FindResult found_{};
 };
 
-// Keeps open the directory of a walk's search that `path` is a file of, for a
-// read that comes after the walk has gone on (a CRC taken ahead): the file is
-// then opened relative to that directory as the walk reached it. -1 when
-// `path` is of no directory being searched; every hold is released.
-int hold_directory(const char* path);
-void release_directory(int hold);
+// Keeps open the directory of a walk's search that `path` is a file of, for
+// reads that come after the walk has gone on (CRCs taken ahead): its files
+// are then opened relative to that directory as the walk reached it, while
+// the hold lives. Holds nothing when `path` is of no directory being searched.
+class DirectoryHold {
+ public:
+  explicit DirectoryHold(const char* path);
+  ~DirectoryHold();
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+
+ private:
+  int key_;
+};
 
 // DOS wildcard match of one name against one pattern ("*.*", "*.S?").
 bool wildcard_match(const char* pattern, const char* name);

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "filter/console_form.h"
 #include "operations/lock.h"
 #include "operations/verify.h"
 #include "operations/verify_button.h"
 #include "operations/write.h"
 #include "platform/dos_files.h"
+#include "platform/program_file.h"
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
 #include "settings/config.h"
@@ -223,6 +225,161 @@ TEST(NamesAndLinks, ADanglingLinkIsNotFollowedToMakeAFile) {
     EXPECT_FALSE(row.made());
     EXPECT_FALSE(std::filesystem::exists(nowhere));
   }
+}
+
+// No link at any step of a path that was not typed: a delete at an alert and
+// a lock of a walk's file act only inside the tree, however the tree was
+// changed after the check.
+dos::FileId id_through(const char* dos_path) {
+  const int handle = dos::open_read(dos_path);
+  const dos::FileId id = dos::file_id(handle);
+  dos::close(handle);
+  return id;
+}
+
+// A tree with one program inside, a file of the same name outside it:
+// TREE/SUB/GAME.EXE and VICTIM/GAME.EXE.
+struct LinkWorld : World {
+  LinkWorld() {
+    host.write_file("TREE/SUB/GAME.EXE", "g");
+    host.write_file("VICTIM/GAME.EXE", "victim");
+    ::chmod(host.host("VICTIM/GAME.EXE").c_str(), 0640);
+  }
+  // The attacker's move: the subdirectory goes aside, a link to the victim's
+  // directory takes its name.
+  void swap_in_link() {
+    const std::string place = host.host("TREE/SUB");
+    ASSERT_EQ(::rename(place.c_str(), (place + ".OLD").c_str()), 0);
+    ASSERT_EQ(::symlink(host.host("VICTIM").c_str(), place.c_str()), 0);
+  }
+};
+
+TEST(NamesAndLinks, DeletesAtAnAlertTakeOnlyTheCheckedFileInsideTheTree) {
+  struct Row {
+    const char* what;
+    std::function<std::string(LinkWorld&)> run;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"k at Verify's alert, the record's directory swapped for a link after the Write",
+       [](LinkWorld& w) {
+         std::strcpy(settings.source_path, "/TREE/");
+         write_archive();
+         w.swap_in_link();
+         msg_Clear();
+         w.host.type_text("xk");  // the poll before the record takes the first key
+         return verify();
+       },
+       ">>>>>>>  : \\TREE\\SUB\\GAME.EXE|*** Error: cannot delete file ***|* End *"},
+      {"K at Track's alert, the file read through a directory link",
+       [](LinkWorld& w) {
+         w.swap_in_link();
+         msg_Clear();
+         w.host.type_text("K");
+         handle_alert("/TREE/SUB/GAME.EXE", 0, -1, nullptr, id_through("/TREE/SUB/GAME.EXE"));
+         return window();
+       },
+       "*** Error: cannot delete file ***"},
+      {"D at the console alert, the program opened through a directory link",
+       [](LinkWorld& w) {
+         w.swap_in_link();
+         dos::ProgramFile file;
+         dos::open_program_file("/TREE/SUB/GAME.EXE", &file, dos::NameForm::kExact);
+         w.host.type_console("d");
+         ConsoleForm form;
+         form.alert("/TREE/SUB/GAME.EXE", 0, nullptr, file);
+         dos::close_program_file(&file);
+         return w.host.console.substr(w.host.console.rfind('\n') + 1);
+       },
+       "Error: cannot delete file."},
+      {"k when another file was renamed over the checked one",
+       [](LinkWorld& w) {
+         const dos::FileId checked = id_through("/TREE/SUB/GAME.EXE");
+         w.host.write_file("TREE/NEW.EXE", "new");
+         ::rename(w.host.host("TREE/NEW.EXE").c_str(), w.host.host("TREE/SUB/GAME.EXE").c_str());
+         msg_Clear();
+         w.host.type_text("k");
+         handle_alert("/TREE/SUB/GAME.EXE", 0, 3, nullptr, checked);
+         return window() + "|" + w.host.read_file("TREE/SUB/GAME.EXE");
+       },
+       "*** Error: cannot delete file ***|new"},
+      {"k of the checked file itself, read-only",
+       [](LinkWorld& w) {
+         ::chmod(w.host.host("TREE/SUB/GAME.EXE").c_str(), 0444);
+         msg_Clear();
+         w.host.type_text("k");
+         handle_alert("/TREE/SUB/GAME.EXE", 0, 3, nullptr, id_through("/TREE/SUB/GAME.EXE"));
+         return window() + (std::filesystem::exists(w.host.host("TREE/SUB/GAME.EXE"))
+                                ? "|still there"
+                                : "|gone");
+       },
+       "File deleted.|gone"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LinkWorld world;
+    EXPECT_EQ(row.run(world), row.expected);
+    EXPECT_EQ(world.host.read_file("VICTIM/GAME.EXE"), "victim");
+    EXPECT_EQ(mode_of(world.host.host("VICTIM/GAME.EXE")), 0640u);
+  }
+}
+
+// The walk's action on TREE/A/B/F.EXE with a link, in turn, at each step of
+// the path to an outside copy of the same tree: refused with the Lock's own
+// message, the outside file keeps its mode. The same name typed in the box
+// goes through a directory link, as typed.
+TEST(NamesAndLinks, ALinkAtAnyStepOfAWalksPathStopsLockAndUnlock) {
+  struct Row {
+    const char* link_at;  // "" for none
+    void (*action)(const char*);
+    mode_t before, after;  // the inside file's mode
+    const char* expected;
+  };
+  const char* const kLockError = "Locking : \\TREE\\A\\B\\F.EXE|***** File error *****";
+  const char* const kUnlockError = "Unlocking : \\TREE\\A\\B\\F.EXE|***** File error *****";
+  const Row rows[] = {
+      {"", lock_file, 0644, 0444, "- Locked -: \\TREE\\A\\B\\F.EXE"},
+      {"", unlock_file, 0444, 0644, "- UnLocked -: \\TREE\\A\\B\\F.EXE"},
+      {"TREE", lock_file, 0644, 0644, kLockError},
+      {"TREE/A", lock_file, 0644, 0644, kLockError},
+      {"TREE/A/B", lock_file, 0644, 0644, kLockError},
+      {"TREE/A/B/F.EXE", lock_file, 0644, 0644, kLockError},
+      {"TREE", unlock_file, 0444, 0444, kUnlockError},
+      {"TREE/A", unlock_file, 0444, 0444, kUnlockError},
+      {"TREE/A/B", unlock_file, 0444, 0444, kUnlockError},
+      {"TREE/A/B/F.EXE", unlock_file, 0444, 0444, kUnlockError},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link_at) + (row.action == lock_file ? " lock" : " unlock"));
+    World world;
+    platform::TestBackend& host = world.host;
+    std::string inside = host.write_file("TREE/A/B/F.EXE", "f");
+    const std::string outside = host.write_file("OUT/TREE/A/B/F.EXE", "f");
+    ::chmod(inside.c_str(), row.before);
+    ::chmod(outside.c_str(), row.before);
+    if (*row.link_at != '\0') {
+      // The inside part at the link's step goes aside, under a name of its own.
+      const std::string place = host.host(row.link_at);
+      ASSERT_EQ(::rename(place.c_str(), (place + ".OLD").c_str()), 0);
+      ASSERT_EQ(::symlink(host.host(std::string("OUT/") + row.link_at).c_str(), place.c_str()), 0);
+      inside.insert(place.size(), ".OLD");
+    }
+    msg_Clear();
+    row.action("/TREE/A/B/F.EXE");
+    EXPECT_EQ(window(), row.expected);
+    EXPECT_EQ(mode_of(outside), row.before);
+    EXPECT_EQ(mode_of(inside), row.after);
+  }
+}
+
+TEST(NamesAndLinks, ATypedNameGoesThroughADirectoryLinkAsTyped) {
+  World world;
+  const std::string target = world.host.write_file("REAL/F.EXE", "f");
+  ASSERT_EQ(::symlink(world.host.host("REAL").c_str(), world.host.host("VIA").c_str()), 0);
+  world.host.type_text("\\VIA\\F.EXE\n");
+  lock_button();
+  EXPECT_EQ(window(), "- Locked -: \\VIA\\F.EXE|* End *");
+  EXPECT_EQ(mode_of(target) & 0222, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -428,6 +429,21 @@ TEST_F(SampleExtract, NeverOverwritesTheCopiesAndReportsAReadOnlySample) {
   ASSERT_TRUE(extract_sample());
   EXPECT_EQ(picture::window_lines(), error("PROG.S1"));
   EXPECT_EQ(host.read_file("PROG.S1"), kReference + kVirus);
+  std::remove(host.host("PROG.S1").c_str());
+  // The sample's name is another name of an input (a hard link): told by
+  // identity, refused, and both copies keep their bytes.
+  for (const char* input : {"CLEAN.COM", "PROG.COM"}) {
+    SCOPED_TRACE(input);
+    host.write_file("CLEAN.COM", kReference);
+    host.write_file("PROG.COM", kReference + kVirus);
+    ASSERT_EQ(::link(host.host(input).c_str(), host.host("PROG.s1").c_str()), 0);
+    msg_Clear();
+    ASSERT_TRUE(extract(kReference, kReference + kVirus));
+    EXPECT_EQ(picture::window_lines(), error("PROG.s1"));
+    EXPECT_EQ(host.read_file("CLEAN.COM"), kReference);
+    EXPECT_EQ(host.read_file("PROG.COM"), kReference + kVirus);
+    std::remove(host.host("PROG.s1").c_str());
+  }
 }
 
 // The button's operation: the Sample dialog first; ESC there does nothing,
