@@ -86,8 +86,9 @@ struct Apart {
 // A file to be created or truncated is never reached through a symbolic
 // link (O_NOFOLLOW). A hard link is a name of the file itself, as on any
 // Linux program's write.
+// A name the caller made (`links` kNone) is found through no link at any step.
 int open_regular(const char* path, Access access, long long* length = nullptr,
-                 const Apart& apart = {}) {
+                 const Apart& apart = {}, Links links = Links::kTypedPath) {
   if (path == nullptr || *path == '\0') return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
@@ -102,18 +103,26 @@ int open_regular(const char* path, Access access, long long* length = nullptr,
       break;  // truncated once checked
   }
   int fd = -1;
+  bool reached = false;  // the directory was found: its answer stands
   if (access == Access::kRead) {
     // A file of a directory being searched (a walk's) is opened relative to
-    // the search's handle: one name to look up instead of the whole path.
+    // the search's handle: one name to look up instead of the whole path,
+    // and never the whole path again, which may lead elsewhere by now.
     std::string_view name;
     int key = -1;
     const int directory = platform::lend_directory(path, &name, &key);
     if (directory >= 0) {
       fd = ::openat(directory, name.data(), flags);  // the name ends the path
       platform::give_back(key);
+      reached = true;
     }
+  } else if (links == Links::kNone) {
+    const platform::ActingDirectory at(path, links);
+    if (!at.ok()) return -1;
+    fd = ::openat(at.fd(), at.name(), flags, 0666);
+    reached = true;
   }
-  if (fd < 0) {
+  if (!reached) {
     platform::ResolvedPath where = platform::resolve_dos_path(path);
     if (!where.ok || where.trailing_separator) return -1;
     fd = ::open(where.host.c_str(), flags, 0666);
@@ -255,7 +264,7 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
 }
 
 std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count) {
-  const int fd = open_regular(path, Access::kCreate, nullptr, Apart{inputs, count});
+  const int fd = open_regular(path, Access::kCreate, nullptr, Apart{inputs, count}, Links::kNone);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) ::close(fd);

@@ -101,9 +101,10 @@ bool replace_file(const char* path, const void* bytes, long count, bool read_onl
 // Buffered streams: modes "rb", "rb+" and "wb" (others are refused). Null on
 // failure, for "rb+" / "wb" on a read-only file, and for "wb" on a link.
 std::FILE* open_stream(const char* path, const char* mode);
-// "wb" that also refuses a file that is one of the `count` files `inputs`,
-// compared by identity (so a hard link or another spelling of an input is
-// that input), before a byte of it is cut.
+// "wb" for a name made from another one: through no link at any step, and
+// refused for a file that is one of the `count` files `inputs`, compared by
+// identity (so a hard link or another spelling of an input is that input),
+// before a byte of it is cut.
 std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count);
 
 // Raw handles (-1 on failure).
