@@ -5,8 +5,7 @@
 # and k refuses: the file outside is not deleted, nor is the link.
 source "$E2E_LIB"
 
-work=$(mktemp -d /tmp/kvXXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
+e2e_workdir
 tree="$work/t"
 mkdir -p "$tree/sub" "$work/victim"
 printf 'game in the tree\n' >"$tree/sub/GAME.EXE"

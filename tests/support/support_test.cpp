@@ -1,7 +1,9 @@
 // The shared test helpers report what they find: the picture names the cell
 // that differs, the snapshot the cell that changed, and the environment
 // guard gives every variable back; key names and codes go both ways.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,7 +127,9 @@ TEST(ProgramReset, PutsBackEveryKnobLetsTheHeldSampleGoAndClosesSearchHandles) {
   ASSERT_EQ(sample_hold(sample), 0);
   dos::close(sample);
   const int before = open_descriptors();
-  ASSERT_GE(platform::search_started("/", host.root().c_str()), 0);
+  const int directory = ::open(host.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(platform::search_started("/", directory), 0);  // the entry keeps a copy
+  ::close(directory);
   ASSERT_EQ(open_descriptors(), before + 1);
 
   reset_program_state();
