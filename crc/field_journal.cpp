@@ -70,7 +70,8 @@ bool journal_write(const char* archive_name, const FieldChange& change) {
 
 bool journal_remove(const char* archive_name) {
   const std::string name = journal_name(archive_name);
-  return dos::remove_file(name.c_str()) || !dos::exists(name.c_str());
+  // Beside the Archive, in its directory as the Archive name was typed.
+  return dos::remove_file(name.c_str(), dos::Links::kTypedPath) || !dos::exists(name.c_str());
 }
 
 bool journal_present(const char* archive_name) {

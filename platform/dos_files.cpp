@@ -57,8 +57,8 @@ FileId id_of(const struct stat& st) {
 
 // The delete of a regular file, never through a link at any component of a
 // path not typed; `checked`, when known, must be the file there.
-bool remove_regular(const char* path, const FileId* checked, bool keep_read_only) {
-  const platform::ActingDirectory at(path, Links::kNone);
+bool remove_regular(const char* path, const FileId* checked, bool keep_read_only, Links links) {
+  const platform::ActingDirectory at(path, links);
   if (!at.ok()) return false;
   struct stat st;
   if (::fstatat(at.fd(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
@@ -201,12 +201,12 @@ bool set_attributes(const char* path, uint8_t attributes, Links links) {
   return change_mode_at(at.fd(), at.name(), wanted);
 }
 
-bool remove_file(const char* path) {
-  return remove_regular(path, nullptr, true);
+bool remove_file(const char* path, Links links) {
+  return remove_regular(path, nullptr, true, links);
 }
 
 bool remove_checked_file(const char* path, const FileId& checked) {
-  return remove_regular(path, &checked, false);
+  return remove_regular(path, &checked, false, Links::kNone);
 }
 
 FileId file_id(int handle) {

@@ -83,7 +83,9 @@ bool set_attributes(const char* path, uint8_t attributes, Links links = Links::k
 // Deletes a regular file. Refused for a read-only file, a directory, and a
 // link: deleting the link would leave the file it names, the one whose bytes
 // were read through it, where it is.
-bool remove_file(const char* path);
+// A name made from a typed one in the typed directory (the Archive's
+// journal beside it) is removed through that directory as typed.
+bool remove_file(const char* path, Links links = Links::kNone);
 // Deletes the file that was checked: the regular file at `path` when it is
 // still `checked` (the file whose bytes were read), read-only or not, else
 // nothing. False when nothing was deleted.

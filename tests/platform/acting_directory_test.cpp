@@ -78,4 +78,18 @@ TEST(ActingDirectory, TypedPathsMayGoThroughLinksOthersNever) {
   }
 }
 
+// A plain delete takes a typed directory link only when told the path was
+// typed (a file beside the typed Archive); never the file at a link's place.
+TEST(ActingDirectory, RemoveGoesThroughADirectoryLinkOnlyAsTyped) {
+  platform::TestBackend host;
+  const std::string file = host.write_file("REAL/F.EXE", "f");
+  ASSERT_EQ(::symlink(host.host("REAL").c_str(), host.host("VIA").c_str()), 0);
+  ASSERT_EQ(::symlink(file.c_str(), host.host("REAL/L.EXE").c_str()), 0);
+  EXPECT_FALSE(dos::remove_file("/VIA/F.EXE"));
+  EXPECT_FALSE(dos::remove_file("/VIA/L.EXE", dos::Links::kTypedPath));
+  EXPECT_TRUE(::access(file.c_str(), F_OK) == 0);
+  EXPECT_TRUE(dos::remove_file("/VIA/F.EXE", dos::Links::kTypedPath));
+  EXPECT_FALSE(::access(file.c_str(), F_OK) == 0);
+}
+
 }  // namespace
