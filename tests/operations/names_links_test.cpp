@@ -271,6 +271,17 @@ TEST(NamesAndLinks, DeletesAtAnAlertTakeOnlyTheCheckedFileInsideTheTree) {
          return verify();
        },
        ">>>>>>>  : \\TREE\\SUB\\GAME.EXE|*** Error: cannot delete file ***|* End *"},
+      {"k at a record of a Source Path typed through a link",
+       [](LinkWorld& w) {
+         ::symlink(w.host.host("TREE").c_str(), w.host.host("VIA").c_str());
+         std::strcpy(settings.source_path, "/VIA/");
+         write_archive();
+         w.host.write_file("TREE/SUB/GAME.EXE", "changed");
+         msg_Clear();
+         w.host.type_text("xk");
+         return verify() + "|" + w.host.read_file("TREE/SUB/GAME.EXE");
+       },
+       ">>>>>>>  : \\VIA\\SUB\\GAME.EXE|*** Error: cannot delete file ***|* End *|changed"},
       {"K at Track's alert, the file read through a directory link",
        [](LinkWorld& w) {
          w.swap_in_link();
