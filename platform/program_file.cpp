@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "platform/path_resolve.h"
@@ -18,30 +20,75 @@ namespace {
 
 constexpr unsigned kSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
 
-// Copies what `from` holds, from its start to its end as it reads now;
-// the kernel copies when it can (sendfile), else a read and a write per block.
-bool copy_all(int from, int to) {
-  for (;;) {
-    const ssize_t n = ::sendfile(to, from, nullptr, 1 << 30);
-    if (n == 0) return true;
-    if (n > 0) continue;
-    if (errno == EINTR) continue;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    break;  // no kernel copy between these two: by hand, from where it stopped
-  }
-  std::vector<char> block(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(from, block.data(), block.size());
-    if (n == 0) return true;
+// Half the machine's memory: a copy larger than that would push everything
+// else out of memory (a memory file lives in it) before the write fails.
+uint64_t copy_budget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return UINT64_MAX;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page) / 2;
+}
+
+// Copies bytes [at, end) of `from` to the same place of `to`, fewer when
+// `from` ends before; `*copied` counts them, and the copy stops (false)
+// when that passes `budget`. The kernel copies when it can (sendfile),
+// else a read and a write per block.
+bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t* copied) {
+  if (::lseek(to, at, SEEK_SET) != at) return false;
+  bool by_kernel = true;
+  std::vector<char> block;
+  while (at < end) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(end - at, 1 << 30));
+    ssize_t n = -1;
+    if (by_kernel) {
+      off_t from_at = at;
+      n = ::sendfile(to, from, &from_at, want);
+      if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        by_kernel = false;  // no kernel copy between these two: by hand
+        block.resize(1 << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(from, block.data(), std::min(want, block.size()), at);
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        const ssize_t w = ::write(to, block.data() + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += w;
+      }
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(to, block.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+    if (n == 0) return true;  // the file got shorter since it was measured
+    at += n;
+    *copied += static_cast<uint64_t>(n);
+    if (*copied > budget) return false;
   }
+  return true;
+}
+
+// Copies the first `size` bytes of `from` (its length when it was opened:
+// a file that grows meanwhile is not followed) into `to`, holes left as
+// holes, so that a large sparse file costs only the memory of its data.
+// False when the data would not fit into memory.
+bool copy_all(int from, int to, off_t size) {
+  const uint64_t budget = copy_budget();
+  uint64_t copied = 0;
+  for (off_t at = 0; at < size;) {
+    off_t data = ::lseek(from, at, SEEK_DATA);
+    off_t hole = size;
+    if (data < 0 && errno == ENXIO) break;  // holes to the end
+    if (data < 0) {
+      data = at;  // no map of holes here: all of it is data
+    } else {
+      hole = ::lseek(from, data, SEEK_HOLE);
+      if (hole < 0 || hole > size) hole = size;
+    }
+    if (data >= size) break;
+    if (!copy_range(from, to, data, hole, budget, &copied)) return false;
+    at = hole;
+  }
+  return ::ftruncate(to, size) == 0;
 }
 
 // A memory file that may be executed and sealed; MFD_EXEC is asked for where
@@ -67,14 +114,18 @@ mode_t copy_mode(int original, mode_t original_mode) {
 
 // The sealed copy of the open file: read once, then never to be written,
 // grown or shrunk again by anyone, nor its seals taken off. -1 when memory
-// files or their seals are missing.
-int sealed_copy(int original, mode_t original_mode) {
+// files or their seals are missing, or the file's data would not fit into
+// memory (refused before any of it is read when its size on disk says so).
+int sealed_copy(int original, const struct stat& st) {
+  const uint64_t on_disk = static_cast<uint64_t>(st.st_blocks) * 512;
+  if (std::min(on_disk, static_cast<uint64_t>(st.st_size)) > copy_budget()) return -1;
   const int copy = new_memory_file();
   if (copy < 0) return -1;
-  const bool made =
-      copy_all(original, copy) && ::fchmod(copy, copy_mode(original, original_mode)) == 0 &&
-      ::fcntl(copy, F_ADD_SEALS, kSeals) == 0 &&
-      ::fcntl(copy, F_GET_SEALS) == static_cast<int>(kSeals) && ::lseek(copy, 0, SEEK_SET) == 0;
+  const bool made = copy_all(original, copy, st.st_size) &&
+                    ::fchmod(copy, copy_mode(original, st.st_mode)) == 0 &&
+                    ::fcntl(copy, F_ADD_SEALS, kSeals) == 0 &&
+                    ::fcntl(copy, F_GET_SEALS) == static_cast<int>(kSeals) &&
+                    ::lseek(copy, 0, SEEK_SET) == 0;
   if (!made) {
     ::close(copy);
     return -1;
@@ -110,7 +161,7 @@ ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form
   file->inode = st.st_ino;
   // The bytes checked and run are the copy's: a write into the file after
   // this read changes neither.
-  file->handle = sealed_copy(fd, st.st_mode);
+  file->handle = sealed_copy(fd, st);
   ::close(fd);
   return file->handle >= 0 ? ProgramOpen::kOpen : ProgramOpen::kNoSealedCopy;
 }

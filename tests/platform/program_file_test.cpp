@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio_ext.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -172,6 +175,57 @@ TEST_F(ProgramFileTest, TheProgramIsASealedCopyReadOnceWhenItOpens) {
   // The name still names the file the copy was made of.
   EXPECT_TRUE(dos::names_open_file("/X.EXE", file));
   dos::close_program_file(&file);
+}
+
+// A sparse file costs the copy only its data: its holes stay holes, so a
+// file far larger than the machine's memory, but mostly holes, still opens,
+// and its copy reads as the file does, every byte in its place.
+TEST_F(ProgramFileTest, TheCopyOfASparseFileKeepsItsHoles) {
+  const off_t size = off_t{1} << 40;  // a tebibyte, far more than memory
+  const std::string path = host.write_file("SPARSE.EXE", "head");
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "tail", 4, size - 4), 4);
+  ::close(fd);
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/SPARSE.EXE", &file), dos::ProgramOpen::kOpen);
+  struct stat st;
+  ASSERT_EQ(::fstat(file.handle, &st), 0);
+  EXPECT_EQ(st.st_size, size);
+  EXPECT_LT(st.st_blocks * 512, 16 << 20);
+  char bytes[5] = {};
+  EXPECT_EQ(::pread(file.handle, bytes, 4, 0), 4);
+  EXPECT_STREQ(bytes, "head");
+  EXPECT_EQ(::pread(file.handle, bytes, 4, size / 2), 4);
+  EXPECT_EQ(std::string(bytes, 4), std::string(4, '\0'));
+  EXPECT_EQ(::pread(file.handle, bytes, 4, size - 4), 4);
+  EXPECT_STREQ(bytes, "tail");
+  dos::close_program_file(&file);
+}
+
+// Where the copy cannot be made whole (here a file-size limit stops it), the
+// file is not opened to run: no copy cut short is ever checked or run.
+TEST_F(ProgramFileTest, ACopyThatCannotBeMadeWholeIsNotOpened) {
+  host.write_file("BIG.EXE", std::string(256 << 10, 'x'));
+  host.write_file("SMALL.EXE", "small");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {64 << 10, 64 << 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    dos::ProgramFile big, small;
+    const bool refused =
+        dos::open_program_file("/BIG.EXE", &big) == dos::ProgramOpen::kNoSealedCopy &&
+        big.handle == -1;
+    const bool opened = dos::open_program_file("/SMALL.EXE", &small) == dos::ProgramOpen::kOpen;
+    ::_exit(refused && opened ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The copy may run exactly when the original may: a file without an execute
