@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -21,6 +22,38 @@ bool starts_with_ignoring_case(const char* text, const std::string& prefix) {
       return false;
   }
   return true;
+}
+
+// The path after its drive with "." components and repeated separators taken
+// out and each ".." taking the component before it, as a Linux user types
+// "./bin/tool". Only the text changes: a record still counts only when its
+// path names the very file the typed name opened, so a ".." that a link
+// would have taken elsewhere finds no record rather than another file's.
+std::string fold_dot_components(const std::string& path) {
+  const bool rooted = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!rooted) {
+        parts.push_back(part);  // above a relative record's start: kept
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string folded = rooted ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) folded += '/';
+    folded += parts[i];
+  }
+  return folded;
 }
 
 }  // namespace
@@ -44,7 +77,8 @@ void normalise_program_name(const char* model, const char* name,
   } else if (m[0] != '/' && n[0] == '/' && starts_with_ignoring_case(n, directory)) {
     n += directory.size();
   }
-  result += n;
+  const size_t drive_length = model_drive ? 2 : 0;
+  result = result.substr(0, drive_length) + fold_dot_components(result.substr(drive_length) + n);
   if (result.size() > kComparisonLength) result.resize(kComparisonLength);
   std::memcpy(out, result.c_str(), result.size() + 1);
 }

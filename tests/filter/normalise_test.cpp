@@ -33,6 +33,15 @@ TEST(NormaliseProgramName, BringsTheTypedNameIntoTheRecordsForm) {
       {"DOS/UTIL", "X.EXE", "/DOS/UTIL/SUB/X.EXE", "SUB/X.EXE"},
       {"DOS", "FORMAT.COM", "FORMAT.COM", "FORMAT.COM"},
       {"DOS/UTIL", "/A.EXE", "X.EXE", "/DOS/UTIL/X.EXE"},
+      // "." components, repeated separators and ".." are taken out of the
+      // text, as a Linux user types "./bin/tool".
+      {"DOS", "/DOS/FORMAT.COM", "./FORMAT.COM", "/DOS/FORMAT.COM"},
+      {"DOS", "/DOS/FORMAT.COM", "./bin//./tool", "/DOS/bin/tool"},
+      {"DOS/UTIL", "/A.EXE", "../X.EXE", "/DOS/X.EXE"},
+      {"DOS", "/A.EXE", "../../../X.EXE", "/X.EXE"},  // never above the root
+      {"DOS", "C:/DOS/FORMAT.COM", "./UTIL/../FORMAT.COM", "C:/DOS/FORMAT.COM"},
+      {"DOS", "FORMAT.COM", "./FORMAT.COM", "FORMAT.COM"},
+      {"DOS", "FORMAT.COM", "../X.EXE", "../X.EXE"},  // above a relative record's start
       // A result as long as a record's longest path is whole; a longer one is
       // cut there.
       {"DOS", "/A.EXE", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.EXE",

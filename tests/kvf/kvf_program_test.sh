@@ -57,6 +57,7 @@ check "arguments with shell syntax" "$absent" 0 "x [a b] [\$HOME] [;] [|] [\`id\
   -- /f X.EXE "a b" '$HOME' ';' '|' '`id`' "'q'" /x
 check "backslashes" "$absent" 0 "y" -- /f 'UTIL\Y.EXE'
 check "lower case" "$absent" 0 "y" -- /f util/y.exe
+check "dot components" "$absent" 0 "y" -- /f ./UTIL/../UTIL/./Y.EXE
 check "missing" "$absent"$'\nNOPE.EXE not found on disk.' 0 "" -- /f NOPE.EXE
 check "too long" "$absent"$'\nCommand line too long; nothing is run.' 0 "" -- /f X.EXE "$(printf '%060d' 0)"
 

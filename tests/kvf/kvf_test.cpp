@@ -104,7 +104,9 @@ TEST(KvfCommandLine, TheFirstRecordsProgramIsFoundByARelativeOrLowerCaseName) {
   struct Case {
     const char* directory;
     const char* typed;
-  } cases[] = {{"UTIL", "y.exe"}, {"UTIL", "Y.EXE"}, {"", "util\\y.exe"}, {"", "\\util\\Y.exe"}};
+  } cases[] = {{"UTIL", "y.exe"},         {"UTIL", "Y.EXE"},         {"", "util\\y.exe"},
+               {"", "\\util\\Y.exe"},     {"UTIL", "./Y.EXE"},       {"", "./UTIL//Y.EXE"},
+               {"UTIL", "../UTIL/Y.EXE"}, {"", "UTIL/../UTIL/Y.EXE"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Kvf kvf;
