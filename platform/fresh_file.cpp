@@ -15,8 +15,6 @@
 namespace dos {
 namespace {
 
-constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-
 // The old file's host name and the fresh one's; false when `path` names
 // no file of ours.
 bool fresh_names(const char* path, std::string* host, std::string* fresh) {
