@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/keyboard.h"
+
 namespace keymap {
 namespace {
 
@@ -34,14 +36,14 @@ uint16_t from_char(uint8_t ch) {
   switch (ch) {
     case '\r':
     case '\n':
-      return 0x1C0D;
+      return keys::kEnter;
     case 27:
-      return 0x011B;
+      return keys::kEsc;
     case 8:
     case 127:
-      return 0x0E08;
+      return keys::kBackspace;
     case 9:
-      return 0x0F09;
+      return keys::kTab;
     default:
       break;
   }
@@ -61,8 +63,8 @@ uint16_t alt_letter(char letter) {
 uint16_t alt_key(uint16_t key) {
   const uint8_t ch = key & 0xFF;
   const uint8_t scan = key >> 8;
-  if (key == 0x1C0D || key == 0x0E08) return static_cast<uint16_t>(scan << 8);  // Enter, Backspace
-  if (key == 0x0F09) return 0xA500;                                             // Tab
+  if (key == keys::kEnter || key == keys::kBackspace) return static_cast<uint16_t>(scan << 8);
+  if (key == keys::kTab) return 0xA500;  // Alt+Tab
   if (ch >= 0x20 && ch <= 0x7E) {
     // The digit row from 1 to "=" moves to 0x78 to 0x83.
     if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);
