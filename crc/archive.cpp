@@ -201,14 +201,8 @@ std::FILE* archive_open_quiet(const char* mode) {
   char name[kNameBuffer];
   archive_dos_name(name);
   if (std::strcmp(mode, "wb") == 0) {
-    // A field a killed update left cut is made whole in the old Archive
-    // first: its journal never outlives it to meet the new one.
-    if (journal_present(name)) {
-      const int speed = settings.crc_speed;  // the new Archive's, not the old one's
-      std::FILE* old = archive_open_quiet("rb+");
-      settings.crc_speed = speed;
-      if (old == nullptr || std::fclose(old) != 0) return nullptr;
-    }
+    // A journal of the old Archive stays with it until the new one takes
+    // its place (archive_commit); it never fits the new file.
     std::FILE* archive = dos::open_fresh(name);
     if (archive == nullptr) return nullptr;
     // Room for more than a page of records, so that the stream never writes
@@ -247,7 +241,10 @@ std::FILE* archive_open_quiet(const char* mode) {
 bool archive_commit(std::FILE* archive) {
   char name[kNameBuffer];
   archive_dos_name(name);
-  return dos::commit_fresh(archive, name);
+  if (!dos::commit_fresh(archive, name)) return false;
+  // The old Archive's journal goes with it.
+  journal_remove(name);
+  return true;
 }
 
 void archive_discard(std::FILE* archive) {
@@ -347,19 +344,35 @@ bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
   std::memcpy(change.new_field, text, kCrcFieldWidth);
   // The field in one write: inside one page it is all or nothing; across
   // two, the journal beside the Archive makes it whole at the next open.
-  const bool across =
-      change.offset / kArchivePage != (change.offset + kCrcFieldWidth - 1) / kArchivePage;
+  bool across = change.offset / kArchivePage != (change.offset + kCrcFieldWidth - 1) / kArchivePage;
   char name[kNameBuffer];
   bool ok = true;
   if (across) {
     archive_dos_name(name);
-    ok = std::fseek(archive, 0, SEEK_END) == 0 && (change.archive_length = std::ftell(archive)) > 0;
+    const dos::FileIdentity file = dos::identity_of(archive);
+    change.device = file.device;
+    change.inode = file.inode;
+    // A journal that a failed rewrite left is made good before another
+    // takes its name: a field it describes may be cut.
+    ok = file.inode != 0 && journal_replay(archive, name) &&
+         std::fseek(archive, 0, SEEK_END) == 0 && (change.archive_length = std::ftell(archive)) > 0;
     ok = ok && dos::stream_read_at(archive, change.old_field, kCrcFieldWidth, change.offset) ==
                    kCrcFieldWidth;
     ok = ok && journal_write(name, change);
+    if (!ok) across = false;  // nothing written: no journal of this field
   }
-  ok = ok && dos::stream_write_at(archive, change.new_field, kCrcFieldWidth, change.offset);
-  if (across && ok) ok = dos::sync_stream(archive) && journal_remove(name);
+  const bool written =
+      ok && dos::stream_write_at(archive, change.new_field, kCrcFieldWidth, change.offset);
+  ok = written;
+  if (across && written) ok = dos::sync_stream(archive) && journal_remove(name);
+  if (across && !written) {
+    // A write that failed whole leaves the old field, which needs no
+    // journal; a field it cut keeps its journal for the next open.
+    char now[kCrcFieldWidth];
+    if (dos::stream_read_at(archive, now, kCrcFieldWidth, change.offset) == kCrcFieldWidth &&
+        std::memcmp(now, change.old_field, kCrcFieldWidth) == 0)
+      journal_remove(name);
+  }
   // Past the line feed: the new token may be longer than the old one, and
   // the reader goes on with the next record.
   ok = std::fseek(archive, end, SEEK_SET) == 0 && ok;

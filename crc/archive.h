@@ -7,7 +7,8 @@
 
 // "wb": a new Archive, built beside the old one under a fresh name, its
 // speed byte from settings.crc_speed; archive_commit puts it in the old
-// one's place, archive_discard drops it. The old Archive is refused when it
+// one's place (and the old one's field journal goes), archive_discard drops
+// it. The old Archive is refused when it
 // is read-only (locked) or not a regular file (a link).
 // "rb+": open an existing Archive and make its speed byte the current CRC
 // speed; an Archive whose speed byte lies outside 1..9 is refused. A CRC

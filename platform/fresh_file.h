@@ -27,6 +27,27 @@ void discard_fresh(std::FILE* fresh, const char* path);
 // The stream's buffer written and the file's bytes on disk.
 bool sync_stream(std::FILE* stream);
 
+// Which file a stream is on: its device and inode (zeros when unknown). A
+// file built beside another and renamed over it is a file of its own.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+};
+FileIdentity identity_of(std::FILE* stream);
+
+// A small note kept beside a file, such as a journal of its update: written
+// whole under the fresh name, readable and writable by its owner alone,
+// synced with its directory before it takes `path`, so that it is on disk
+// before the update it describes begins. False on any failure.
+bool write_note(const char* path, const void* bytes, long count);
+
+// The note at `path`, at most `count` bytes of it, when it can be trusted:
+// a regular file of one name (never a link, and never read through one),
+// writable by its owner alone, owned by this process's user or by the
+// owner of the stream `beside`'s file (who may write that file anyway).
+// -1 when it is absent or not to be trusted: such a note is never read.
+long read_note(const char* path, void* bytes, long count, std::FILE* beside);
+
 // In-place updates of a stream's file, by offset and through its handle,
 // with the stream's own buffer flushed first (and its buffered input
 // dropped, so that its next read sees the new bytes). One write of a few

@@ -1,8 +1,12 @@
 #include "crc/archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -448,26 +452,39 @@ void read_to_a(std::FILE* archive, ArchiveRecord* record) {
   }
 }
 
+// The journal this system writes for the field at `offset` of CRC.CHK as
+// the file is now (its device and inode).
+std::string journal_for(const platform::TestBackend& host, size_t offset, size_t length,
+                        const std::string& old_field, const std::string& new_field) {
+  struct stat st {};
+  EXPECT_EQ(::stat(host.host("CRC.CHK").c_str(), &st), 0);
+  return "KAVOR field " + std::to_string(offset) + " " + std::to_string(length) + " " +
+         std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " |" + old_field + "|" +
+         new_field + "|\n";
+}
+
+bool entry_there(const platform::TestBackend& host, const std::string& name) {
+  struct stat st {};
+  return ::lstat(host.host(name).c_str(), &st) == 0;
+}
+
 // A field across two pages that a kill cut is made whole by the next open
 // from the journal beside the Archive; a journal that does not fit this
 // Archive is dropped without a write.
 TEST_F(ArchiveTest, TheFieldJournalMakesACutFieldWholeAtTheNextOpen) {
   const std::string head = head_before_field_at(kArchivePage - 4);  // the field at 4093
-  const std::string first = head + " 137   \n";
   const std::string tail = "/B.EXE 2     \n";
-  const std::string journal = "KAVOR field " + std::to_string(head.size() + 1) + " " +
-                              std::to_string(first.size() + tail.size()) + " |137   |56845 |\n";
+  const size_t length = head.size() + 8 + tail.size();
   struct Case {
     std::string field;  // as the kill left it
-    std::string length_in_journal;
+    size_t length_in_journal;
     const char* after;
   };
-  for (const Case& c : {Case{"568   ", "", "56845 "}, Case{"137   ", "", "56845 "},
-                        Case{"56845 ", "", "56845 "}, Case{"568   ", "1", "568   "}}) {
+  for (const Case& c : {Case{"568   ", length, "56845 "}, Case{"137   ", length, "56845 "},
+                        Case{"56845 ", length, "56845 "}, Case{"568   ", length + 1, "568   "}}) {
     host.write_file("CRC.CHK", head + " " + c.field + "\n" + tail);
-    std::string text = journal;
-    if (!c.length_in_journal.empty()) text.replace(text.find(" |") - 1, 1, c.length_in_journal);
-    host.write_file("CRC.CHK.jnl", text);
+    host.write_file("CRC.CHK.jnl",
+                    journal_for(host, head.size() + 1, c.length_in_journal, "137   ", "56845 "));
     std::FILE* archive = archive_open("rb+", Report::kConsole);
     ASSERT_NE(archive, nullptr);
     EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
@@ -479,6 +496,129 @@ TEST_F(ArchiveTest, TheFieldJournalMakesACutFieldWholeAtTheNextOpen) {
     EXPECT_STREQ(record.path, "/B.EXE");
     std::fclose(archive);
     EXPECT_EQ(host.read_file("CRC.CHK"), head + " " + c.after + "\n" + tail);
+  }
+}
+
+// A journal is a way to write bytes into the Archive: one planted by
+// another user, reached through a link, or left by another file of the
+// Archive's name never writes, and only a journal of our own is removed.
+TEST_F(ArchiveTest, AJournalWritesOnlyACutFieldOfItsOwnArchive) {
+  const std::string head = head_before_field_at(kArchivePage - 4);
+  const std::string tail = "/B.EXE 2     \n";
+  const std::string cut = head + " 568   \n" + tail;  // "137" cut on its way to "56845"
+  const size_t field = head.size() + 1, length = cut.size();
+  const std::string jnl = host.host("CRC.CHK.jnl");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& good)> plant;  // puts CRC.CHK.jnl in place
+    bool stays;                                          // not ours: never read, never removed
+  };
+  const auto plain = [this](const std::string& text) { host.write_file("CRC.CHK.jnl", text); };
+  const auto with = [&](const std::string& old_field, const std::string& new_field, size_t at) {
+    return [&, old_field, new_field, at](const std::string&) {
+      plain(journal_for(host, at, length, old_field, new_field));
+    };
+  };
+  const Case cases[] = {
+      {"a path's bytes", with("/EVIL ", "56845 ", field), false},
+      {"blanks inside", with("137   ", "1 2 3 ", field), false},
+      {"over 16 bits", with("137   ", "65536 ", field), false},
+      {"no field there", with("AAAAAA", "56845 ", field - 7), false},
+      {"a field inside a page", with("2     ", "56845 ", length - 7), false},
+      {"another file of the name",
+       [&](const std::string& good) {
+         plain(good);
+         host.write_file("OTHER", cut);
+         ASSERT_EQ(::rename(host.host("OTHER").c_str(), host.host("CRC.CHK").c_str()), 0);
+       },
+       false},
+      {"a link",
+       [&](const std::string& good) {
+         host.write_file("ELSEWHERE", good);
+         ASSERT_EQ(::symlink(host.host("ELSEWHERE").c_str(), jnl.c_str()), 0);
+       },
+       true},
+      {"a second name",
+       [&](const std::string& good) {
+         plain(good);
+         ASSERT_EQ(::link(jnl.c_str(), host.host("ELSEWHERE").c_str()), 0);
+       },
+       true},
+      {"writable by others",
+       [&](const std::string& good) {
+         plain(good);
+         ASSERT_EQ(::chmod(jnl.c_str(), 0666), 0);
+       },
+       true},
+      {"another user's",
+       [&](const std::string& good) {
+         plain(good);
+         if (::chown(jnl.c_str(), 4242, 4242) != 0) {
+           GTEST_SKIP() << "needs root";
+         }
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.write_file("CRC.CHK", cut);
+    c.plant(journal_for(host, field, length, "137   ", "56845 "));
+    std::FILE* archive = archive_open("rb+", Report::kConsole);
+    ASSERT_NE(archive, nullptr);
+    std::fclose(archive);
+    EXPECT_EQ(host.read_file("CRC.CHK"), cut);
+    EXPECT_EQ(entry_there(host, "CRC.CHK.jnl"), c.stays);
+    ::unlink(jnl.c_str());
+    ::unlink(host.host("ELSEWHERE").c_str());
+  }
+  // The Archive's owner may write it anyway: a journal of theirs is applied.
+  host.write_file("CRC.CHK", cut);
+  plain(journal_for(host, field, length, "137   ", "56845 "));
+  if (::chown(jnl.c_str(), 4242, 4242) != 0 || ::chown(host.host("CRC.CHK").c_str(), 4242, 4242)) {
+    GTEST_SKIP() << "needs root";
+  }
+  std::FILE* archive = archive_open("rb+", Report::kConsole);
+  ASSERT_NE(archive, nullptr);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), head + " 56845 \n" + tail);
+  EXPECT_FALSE(entry_there(host, "CRC.CHK.jnl"));
+}
+
+// A locked Archive is never written, not even by its journal, which waits
+// for the Archive to be unlocked. A new Archive replaces the old one with
+// its journal, whether the old one is there or not.
+TEST_F(ArchiveTest, AJournalWaitsForALockedArchiveAndGoesWithANewOne) {
+  const std::string head = head_before_field_at(kArchivePage - 4);
+  const std::string cut = head + " 568   \n/B.EXE 2     \n";
+  host.write_file("CRC.CHK", cut);
+  host.write_file("CRC.CHK.jnl",
+                  journal_for(host, head.size() + 1, cut.size(), "137   ", "56845 "));
+  ASSERT_TRUE(dos::set_attributes("CRC.CHK", dos::kReadOnly));
+  EXPECT_EQ(archive_open_quiet("rb+"), nullptr);
+  EXPECT_EQ(archive_open_quiet("wb"), nullptr);
+  EXPECT_EQ(host.read_file("CRC.CHK"), cut);
+  EXPECT_TRUE(dos::exists("CRC.CHK.jnl"));
+  ASSERT_TRUE(dos::set_attributes("CRC.CHK", 0));
+  std::FILE* archive = archive_open_quiet("rb+");
+  ASSERT_NE(archive, nullptr);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("CRC.CHK"), head + " 56845 \n/B.EXE 2     \n");
+  EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+
+  for (const bool old_there : {true, false}) {
+    SCOPED_TRACE(old_there ? "old Archive there" : "no old Archive");
+    host.write_file("CRC.CHK", cut);
+    host.write_file("CRC.CHK.jnl",
+                    journal_for(host, head.size() + 1, cut.size(), "137   ", "56845 "));
+    if (!old_there) {
+      ASSERT_EQ(::unlink(host.host("CRC.CHK").c_str()), 0);
+    }
+    archive = archive_open_quiet("wb");
+    ASSERT_NE(archive, nullptr);
+    ASSERT_TRUE(archive_append_record(archive, "/N.EXE", 7));
+    ASSERT_TRUE(archive_commit(archive));
+    EXPECT_EQ(host.read_file("CRC.CHK"), "\x05/N.EXE 7     \n");
+    EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
   }
 }
 

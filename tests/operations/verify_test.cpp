@@ -18,6 +18,7 @@
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
+#include "tests/operations/file_size_limit.h"
 #include "tests/operations/verify_test_helpers.h"
 #include "tests/support/scoped_value.h"
 
@@ -393,6 +394,67 @@ TEST_F(Verify, AlertsAnsweredUReadEachFileOnce) {
   const std::string again = run();
   EXPECT_EQ(again.find(">>>>>>>"), std::string::npos);
   EXPECT_EQ(again.find("Damaged"), std::string::npos);
+}
+
+// A full disk under U: the answer says "Error writing file", each field is
+// its old or its new CRC (a field the failed write cut across two pages is
+// made whole by the next open), and the next Verify alerts exactly the
+// files whose CRCs were not written.
+TEST_F(Verify, AFailedUpdateLeavesEachFieldOldOrNewAndTheNextVerifyTellsTheTruth) {
+  host.write_file("A.COM", kAB);  // 16706
+  std::string records = "/A.COM 1     \n";
+  // Records of files not on disk, then one whose field lies across the first
+  // page boundary (at 4093), then one after it.
+  const std::string filler = "/" + std::string(52, 'F') + " 1     \n";
+  int fillers = 0;
+  for (; 1 + records.size() + filler.size() + 12 <= 4092; ++fillers) records += filler;
+  const std::string across = "/" + std::string(4092 - 1 - records.size() - 1 - 4, 'C') + ".COM";
+  ASSERT_LE(across.size(), static_cast<size_t>(kArchivePathMax));
+  host.write_file(across, kAbc);   // 7908
+  host.write_file("D.COM", "BA");  // 16961
+  const size_t field = 1 + records.size() + across.size() + 1;
+  ASSERT_EQ(field, 4093u);
+  records += across + " 1     \n/D.COM 1     \n";
+  const std::string with_a = "\x01/A.COM 16706 " + records.substr(13);
+  const std::string with_a_and_c = with_a.substr(0, field) + "7908  " + with_a.substr(field + 6);
+  struct Case {
+    const char* what;
+    size_t limit;
+    const std::string* after;  // the Archive after the next open
+  };
+  for (const Case& c : {Case{"below the field", field, &with_a},
+                        Case{"inside the field's first page", field + 2, &with_a_and_c}}) {
+    SCOPED_TRACE(c.what);
+    archive(records);
+    // Each record's poll, and U at each alert.
+    const std::string keys = "xu" + std::string(static_cast<size_t>(fillers), 'x') + "xuxu";
+    {
+      FileSizeLimit limit(c.limit);
+      host.type_text(keys);
+      verify_button();
+    }
+    EXPECT_EQ(host.keys_left(), 0u);
+    const std::string shown = msg_window();
+    size_t errors = 0;
+    for (size_t at = shown.find("Error writing file"); at != std::string::npos;
+         at = shown.find("Error writing file", at + 1))
+      ++errors;
+    EXPECT_EQ(errors, 2u) << shown;  // the field across the pages and the last one
+    EXPECT_NE(shown.find("Error writing file *****|               * End *"), std::string::npos);
+    const bool c_written = c.after == &with_a_and_c;
+    // C (continue) at each alert.
+    host.type_text(std::string(static_cast<size_t>(fillers) + 2, 'x') + (c_written ? "" : "c") +
+                   "xc");
+    const std::string next = run();
+    EXPECT_EQ(host.keys_left(), 0u);
+    EXPECT_EQ(host.read_file("CRC.CHK"), *c.after);
+    EXPECT_FALSE(dos::exists("CRC.CHK.jnl"));
+    // The window's last lines; A's went by above them.
+    const std::string c_line =
+        (c_written ? "  ! OK !  : \\" : " >>>>>>>  : \\") + across.substr(1, 26);
+    EXPECT_NE(next.find(c_line), std::string::npos) << next;
+    EXPECT_NE(next.find(" >>>>>>>  : \\D.COM"), std::string::npos) << next;
+  }
 }
 
 }  // namespace

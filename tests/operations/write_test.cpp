@@ -24,6 +24,7 @@
 #include "shell/buttons.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
+#include "tests/operations/file_size_limit.h"
 #include "tests/support/program_reset.h"
 #include "tests/support/screen_picture.h"
 
@@ -192,26 +193,6 @@ TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
   EXPECT_EQ(picture::window_lines().back(), "              * Aborted *");
   EXPECT_FALSE(shell_state::aborted);  // msg_End cleared it
 }
-
-// Holds the process's file size limit low for the test's writes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
-    rlimit low = saved_;
-    low.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &low);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 TEST_F(WriteTest, FailedRecordWriteAbortsTheWrite) {
   for (int i = 0; i < 5; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
