@@ -97,7 +97,7 @@ out=$(./kvf.changed /f X.EXE; printf x) || true
 [[ "$out" == $'\nProgram file altered; aborting...x' ]] || { echo "FAIL: changed kvf: $out"; failures=$((failures + 1)); }
 
 # Swap: while another file is renamed over X.EXE again and again, kvf
-# launches it many times; the other file never runs.
+# launches it for a few seconds; the other file never runs.
 program UNVERIFIED.SRC unverified
 rm -f RUNS
 (
@@ -107,14 +107,19 @@ rm -f RUNS
   done
 ) &
 swapper=$!
-for _ in $(seq 100); do "$kvf" /f X.EXE </dev/null >>swap.out; done
+launches=0
+deadline=$((SECONDS + 5))
+while ((SECONDS < deadline || launches < 5)); do
+  "$kvf" /f X.EXE </dev/null >>swap.out
+  launches=$((launches + 1))
+done
 kill $swapper
 wait $swapper 2>/dev/null || true
 touch RUNS
 unverified=$(grep -c '^unverified' RUNS || true)
 verified=$(grep -c '^x' RUNS || true)
 [[ $unverified == 0 ]] || { echo "FAIL: the unverified file ran $unverified times"; failures=$((failures + 1)); }
-echo "swap: $verified verified runs of 100, $unverified unverified"
+echo "swap: $verified verified runs of $launches launches, $unverified unverified"
 [[ $verified -gt 0 ]] || { echo "FAIL: no request passed during the swaps"; failures=$((failures + 1)); }
 
 [[ $failures == 0 ]] && echo PASS

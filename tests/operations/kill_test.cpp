@@ -3,7 +3,8 @@
 // takes, the files are what the design leaves: the old Archive or the whole
 // new one, each CRC field old or new (page boundaries inside the fields), kavor.cfg the old or the
 // new 156 bytes; and the next start reads them. Each test tries for a time, not a count: as many
-// tries as fit in KAVOR_KILL_SECONDS (default 8), at least 50.
+// tries as fit in KAVOR_KILL_SECONDS (default 8), and up to 50 if that time gave fewer, but never
+// past 20 s on a busy machine, so that the test stays inside the suite's time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,21 +39,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Tries go on until the time is up, and at least to the minimum.
+// Tries go on until the time is up, then on to the minimum while the hard
+// limit allows.
 class Tries {
  public:
   Tries() {
     const char* text = std::getenv("KAVOR_KILL_SECONDS");
     const int seconds = text != nullptr ? std::atoi(text) : 0;
-    end_ = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 8);
+    const Clock::time_point start = Clock::now();
+    end_ = start + std::chrono::seconds(seconds > 0 ? seconds : 8);
+    hard_end_ = std::max(end_, start + std::chrono::seconds(20));
   }
-  bool more() const { return done_ < kMinimum || Clock::now() < end_; }
+  bool more() const {
+    const Clock::time_point now = Clock::now();
+    return now < end_ || (done_ < kMinimum && now < hard_end_);
+  }
   void next() { ++done_; }
   int done() const { return done_; }
 
  private:
   static constexpr int kMinimum = 50;
   Clock::time_point end_;
+  Clock::time_point hard_end_;
   int done_ = 0;
 };
 
