@@ -3,7 +3,9 @@
 // The reader is checked against a model: the bytes after the speed byte are
 // white-space separated tokens taken two by two (path, CRC text); a pair
 // with a path over 74 characters or a CRC text over 9 is passed over and
-// counted as damaged, and so is a path left alone at the end.
+// counted as damaged, and so is a path left alone at the end or a CRC text
+// that runs to the very end of the file (this system always writes the
+// field's blanks and line feed, so only a cut leaves one).
 //
 // The rewrite is checked by reading the Archive once more with rewrites
 // after some records: the records read are the same as without them, the
@@ -79,6 +81,10 @@ Model model_read(const std::string& file) {
     }
     const Token& path = tokens[t];
     const Token& crc = tokens[t + 1];
+    if (crc.end == file.size()) {
+      ++damaged;  // a CRC text that ends the file was cut short
+      break;
+    }
     if (path.text.size() > kPathMax || crc.text.size() > kCrcMax) {
       ++damaged;
       continue;
