@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "operations/status_word.h"
+#include "operations/track_ahead.h"
 #include "operations/track_panel.h"
 #include "operations/verify.h"
 #include "operations/walk.h"
@@ -28,16 +29,31 @@ int sample_handle = -1;  // open from the menu's choice to the walk's end
 }  // namespace
 
 void track_check_file(const char* path) {
-  const int room = print_verb_line(kVerb, path);
+  const int room = track_file_line(path);
+  dos::FileId checked;
+  const int result = track_search_file(path, &checked);
+  track_file_verdict(path, room, result, checked);
+}
+
+int track_file_line(const char* path) {
+  return print_verb_line(kVerb, path);
+}
+
+int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area) {
   const int file = dos::open_read(path);
-  if (file < 0) {
+  if (file < 0) return kCannotOpen;
+  // The sample was read once when the walk began: no need to move it back.
+  const int result = area != nullptr ? area->search(file) : sample_search_held(file);
+  *checked = dos::file_id(file);
+  dos::close(file);
+  return result;
+}
+
+void track_file_verdict(const char* path, int room, int result, const dos::FileId& checked) {
+  if (result == kCannotOpen) {
     msg_Print("\nCannot open file.");
     return;
   }
-  // The sample was read once when the walk began: no need to move it back.
-  const int result = sample_search_held(file);
-  const dos::FileId checked = dos::file_id(file);
-  dos::close(file);
   // The verdict goes over the word "Checking" also when the name went on
   // to further lines.
   if (result == 1) {
@@ -80,7 +96,7 @@ void track() {
     } closer;
     sample_hold(sample_handle);  // a failed read gives each file its error line
     str_CutAtBlank(settings.source_path);
-    walk_tree(settings.source_path, track_check_file);
+    track_walk(settings.source_path);
     str_PadTo(settings.source_path, kNameLength);
   }
   msg_End();

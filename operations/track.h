@@ -2,11 +2,22 @@
 // small menu, then searched for in every program file of the Source Path.
 #pragma once
 
+#include "platform/dos_files.h"
+
 void track();
 
 // The walk's action for one file: its line, the search, the verdict or
 // the alert. The sample file is open while Track walks.
 void track_check_file(const char* path);
+// Its three parts, for a walk that searches ahead: the line (the cells the
+// path had left on it), the search of the held sample (on `area` when
+// given, for a thread of its own; `checked` tells the file it read) and the
+// verdict or the alert.
+constexpr int kCannotOpen = -2;
+class HeldSearchArea;
+int track_file_line(const char* path);
+int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area = nullptr);
+void track_file_verdict(const char* path, int room, int result, const dos::FileId& checked);
 
 // The sample menu in Track's panel: up to 17 "*.S?" files of the current
 // directory after " Q Quit ". Returns the chosen entry's number + 1, or 0

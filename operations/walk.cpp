@@ -61,7 +61,9 @@ bool holds_backslash(const char* name) {
 struct Walk {
   const FileAction& action;
   const WalkLines& say;
+  const WalkAhead& ahead;
   bool keep_going = true;
+  int depth = 0;  // directories being walked
 
   void print(const char* reason, const std::string& directory, const char* name,
              const char* tail = "") {
@@ -78,9 +80,10 @@ struct Walk {
   }
 
   // Between entries: a waiting key is read; ESC aborts, any other is
-  // dropped. An action may have raised `aborted` meanwhile.
+  // dropped. An action may have raised `aborted` meanwhile. A caller that
+  // works ahead polls in its own turn instead.
   void poll() {
-    if (bios::key_ready() && bios::key_wait() == keys::kEsc) {
+    if (ahead.poll ? ahead.poll(depth) : bios::key_ready() && bios::key_wait() == keys::kEsc) {
       abort();
       return;
     }
@@ -101,11 +104,16 @@ void Walk::directory(const std::string& path) {
     msg_Print("\n> Working on ");
     msg_Print(pattern.c_str());
   }
+  ++depth;
   try {
     dos::Search search;
     // A directory without subdirectories is not searched a second time:
     // that search would find nothing to walk.
-    if (files(search, path, pattern)) subdirectories(search, path, pattern);
+    if (files(search, path, pattern)) {
+      if (ahead.relisting) ahead.relisting();
+      subdirectories(search, path, pattern);
+    }
+    --depth;
   } catch (const std::bad_alloc&) {
     dos::console_print("\nNot enough memory...");
     dos::exit_program(5);
@@ -155,10 +163,14 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
 }  // namespace
 
 void walk_tree(char* path, const FileAction& action) {
-  walk_tree(path, action, {});
+  walk_tree(path, action, WalkLines{});
 }
 
 void walk_tree(char* path, const FileAction& action, const WalkLines& say) {
+  walk_tree(path, action, WalkAhead{say, {}, {}});
+}
+
+void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {
   if (std::strlen(path) > kDirectoryMax - 2) {
     report_skipped(kTooLong, path, "");
     return;
@@ -174,7 +186,7 @@ void walk_tree(char* path, const FileAction& action, const WalkLines& say) {
   dos::match_case(host_start.data());
   // An ESC typed while a large file is read waits for the walk's next poll.
   platform::PollingOperation polling;
-  Walk walk{action, say};
+  Walk walk{action, ahead.say, ahead};
   walk.directory(host_start);
 }
 

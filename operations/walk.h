@@ -22,6 +22,19 @@ void walk_tree(char* path, const FileAction& action);
 // that works ahead can show them in their turn.
 using WalkLines = std::function<void(const std::string& line)>;
 void walk_tree(char* path, const FileAction& action, const WalkLines& say);
+// The same for an action that works ahead of what it shows: `poll`, when
+// given, is called between entries instead of the keyboard poll, with the
+// number of directories being walked, and true from it stops the walk as an
+// ESC does (after a stop the walk polls once more in each enclosing
+// directory as it leaves it); `relisting`, when given, is called before a
+// directory is listed again for its subdirectories, so that what the action
+// did to that directory's files (a file deleted) is done by then.
+struct WalkAhead {
+  WalkLines say;
+  std::function<bool(int depth)> poll;
+  std::function<void()> relisting;
+};
+void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead);
 
 // The name's extension (after a dot past its first character) matches the
 // extension table; a name without one is taken only by the entry "." (a dot

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/dos_files.h"
 #include "platform/long_work.h"
@@ -24,8 +25,10 @@ constexpr long kReadSize = 256 * 1024;  // stays in the second-level cache
 
 // The bytes kept from one block (at most a sample's length) stand right
 // before the read area, so that every read goes to the same aligned place.
-alignas(4096) uint8_t file_bytes[kLongestHeld + kReadSize];
-uint8_t* const read_area = file_bytes + kLongestHeld;
+// Each thread that searches has such an area of its own; this one is the
+// program's thread's.
+constexpr long kAreaSize = kLongestHeld + kReadSize;
+alignas(4096) uint8_t file_bytes[kAreaSize];
 uint8_t sample_bytes[kLongestHeld + 1];
 
 // The sample in hand: its handle, its length (-1 after a failed read) and
@@ -34,7 +37,7 @@ int held_handle = -1;
 long held_length = 0;
 ChunkFinder finder(sample_bytes, 1);
 
-int search_held(int file, long* occurrence);
+int search_held(int file, long* occurrence, uint8_t* area);
 
 // The whole sample, complemented; its length, or -1 when a read fails.
 long load_sample(int sample) {
@@ -65,7 +68,7 @@ int sample_search(int file, int sample) {
   // The longest samples go step by step, which leaves its own positions.
   if (held_length > kLongestHeld) return sample_search_held(file);
   long occurrence = 0;
-  const int result = search_held(file, &occurrence);
+  const int result = search_held(file, &occurrence, file_bytes);
   // Both handles where the step-by-step engine leaves them.
   const long first = held_length < kChunk ? held_length : kChunk;
   if (result == 1) {
@@ -93,12 +96,28 @@ int sample_hold(int sample) {
 
 int sample_search_held(int file) {
   long occurrence = 0;
-  return search_held(file, &occurrence);
+  return search_held(file, &occurrence, file_bytes);
+}
+
+bool sample_held_whole() {
+  return held_length <= kLongestHeld;
+}
+
+HeldSearchArea::HeldSearchArea() : bytes_(new (std::align_val_t(4096)) uint8_t[kAreaSize]) {}
+
+HeldSearchArea::~HeldSearchArea() {
+  ::operator delete[](bytes_, std::align_val_t(4096));
+}
+
+int HeldSearchArea::search(int file) {
+  long occurrence = 0;
+  return search_held(file, &occurrence, bytes_);
 }
 
 namespace {
 
-int search_held(int file, long* occurrence) {
+int search_held(int file, long* occurrence, uint8_t* area) {
+  uint8_t* const read_area = area + kLongestHeld;
   const long total = held_length;
   if (total < 0) return -1;
   // An empty sample has no chunk to look for: nothing of the file is read.
@@ -121,7 +140,7 @@ int search_held(int file, long* occurrence) {
     long from = begin;
     long keep_from = -1;
     for (;;) {
-      const long at = finder.find(file_bytes, from, end);
+      const long at = finder.find(area, from, end);
       if (at < 0) break;
       if (at + total > end) {
         // The sample runs on past the bytes read: the candidate waits for
@@ -130,7 +149,7 @@ int search_held(int file, long* occurrence) {
         keep_from = at;
         break;
       }
-      if (std::memcmp(file_bytes + at + first, sample_bytes + first,
+      if (std::memcmp(area + at + first, sample_bytes + first,
                       static_cast<size_t>(total - first)) == 0) {
         *occurrence = block_at + (at - kLongestHeld);
         return 1;
@@ -143,7 +162,7 @@ int search_held(int file, long* occurrence) {
     // bytes before the point the search has reached.
     if (keep_from < 0) keep_from = end - (first - 1) > from ? end - (first - 1) : from;
     kept = end - keep_from;
-    std::memmove(read_area - kept, file_bytes + keep_from, static_cast<size_t>(kept));
+    std::memmove(read_area - kept, area + keep_from, static_cast<size_t>(kept));
     block_at += got;
     // A large file: its line stays on the screen while it is searched, and
     // an ESC typed meanwhile waits for the walk's next poll instead of

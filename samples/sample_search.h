@@ -11,6 +11,8 @@
 // the file.
 #pragma once
 
+#include <cstdint>
+
 // The engine of the stored samples' answers, step by step: the first chunk
 // of 255 sample bytes is found with a skip table in blocks of 2048 bytes
 // carrying their last bytes over; the later chunks are compared in place
@@ -37,3 +39,25 @@ int sample_search_held(int file);
 // Lets the held sample go: every held search then finds nothing until the
 // next sample_hold.
 void sample_release();
+
+// Searches of the held sample on threads of their own: each thread has its
+// own area for the file's blocks, and they share the held sample, which
+// stays as it is while they search. A sample too long to hold whole is read
+// again from its handle, and so is searched only by sample_search_held.
+bool sample_held_whole();
+class HeldSearchArea {
+ public:
+  HeldSearchArea();
+  ~HeldSearchArea();
+  HeldSearchArea(const HeldSearchArea&) = delete;
+  HeldSearchArea& operator=(const HeldSearchArea&) = delete;
+  // As sample_search_held.
+  int search(int file);
+
+ private:
+  uint8_t* bytes_;
+};
+
+// Tests: the size of the fast engine's file reads (0 for the normal size),
+// so that small files cross many block edges.
+void sample_search_block_size(long bytes);

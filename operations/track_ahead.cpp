@@ -1,0 +1,296 @@
+// The queue of Track's walk: the walk asks in order (files, its own lines)
+// and the program's thread takes in order; workers search the files in
+// between, each with its own area. The walk's polls between entries ride on
+// the job asked last and are made in its turn, so each poll takes the key it
+// would take with every file searched in its turn. The program's thread
+// searches the oldest file itself when no worker has started it.
+#include "operations/track_ahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "operations/operations_state.h"
+#include "operations/track.h"
+#include "operations/walk.h"
+#include "platform/keyboard.h"
+#include "platform/long_work.h"
+#include "samples/sample_search.h"
+#include "shell/message.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr int kQueue = 256;
+constexpr int kPathMax = 74;  // the walk's file paths fit
+constexpr int kMostWorkers = 15;
+// Jobs waiting per busy worker before another worker is woken: a fast walk
+// does not pay a wake-up for every file.
+constexpr long long kStride = 4;
+// Looks before a thread sleeps: the next job or result is often only
+// microseconds away, far less than a sleep and a wake-up cost.
+constexpr int kSpins = 4000;
+
+template <typename Ready>
+bool spin_until(Ready ready) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+int workers_wanted() {
+  const int threads = operations_state::crc_workers >= 0
+                          ? operations_state::crc_workers + 1
+                          : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(threads - 1, 0, kMostWorkers);
+}
+
+enum class Kind : uint8_t { kFile, kLine };
+
+struct Job {
+  Kind kind = Kind::kLine;
+  char path[kPathMax + 1] = {};
+  std::string line;        // a line of the walk's own
+  std::vector<int> polls;  // the walk's polls after this entry (their depths)
+  int result = 0;          // the search's, as track_search_file gives it
+  dos::FileId checked;     // the file it read
+};
+
+class TrackAhead {
+ public:
+  explicit TrackAhead(int wanted) {
+    // No vector moves while the workers run.
+    areas_.reserve(static_cast<size_t>(wanted));
+    threads_.reserve(static_cast<size_t>(wanted));
+    for (int w = 0; w < wanted; ++w) {
+      try {
+        areas_.push_back(std::make_unique<HeldSearchArea>());
+        threads_.emplace_back([this, w] { work(w); });
+      } catch (const std::system_error&) {
+        break;  // fewer workers do the same jobs
+      }
+    }
+  }
+
+  ~TrackAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      stopping_flag_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  TrackAhead(const TrackAhead&) = delete;
+  TrackAhead& operator=(const TrackAhead&) = delete;
+
+  int workers() const { return static_cast<int>(threads_.size()); }
+
+  // After a stop, until the walk's next poll stops it, nothing more is shown.
+  void file(const char* path) {
+    if (stopped_) return;
+    if (std::strlen(path) > kPathMax) {
+      settle();
+      if (!stopped_) track_check_file(path);
+      return;
+    }
+    Job& job = room_for_one();
+    job.kind = Kind::kFile;
+    std::strcpy(job.path, path);
+    job.line.clear();
+    publish();
+    while (oldest_ready()) next();
+  }
+
+  void line(const std::string& text) {
+    if (stopped_) return;
+    if (!pending()) {
+      msg_Print(text.c_str());
+      return;
+    }
+    Job& job = room_for_one();
+    job.kind = Kind::kLine;
+    job.line = text;
+    publish();
+  }
+
+  // The walk's poll: made now when nothing waits to be shown, else in the
+  // turn of the job asked last. True stops the walk.
+  bool poll(int depth) {
+    if (stopped_) return true;
+    if (pending()) {
+      jobs_[(asked_ - 1) % kQueue].polls.push_back(depth);
+      return false;
+    }
+    poll_in_turn(depth);
+    return stopped_;
+  }
+
+  // Everything asked is shown, up to a stop.
+  void settle() {
+    while (pending()) next();
+  }
+
+ private:
+  bool pending() const { return asked_ != taken_; }
+
+  bool oldest_ready() const {
+    return pending() && done_[taken_ % kQueue].load(std::memory_order_acquire);
+  }
+
+  // The next free slot, after the oldest job's turn when the queue is full.
+  Job& room_for_one() {
+    if (asked_ - taken_ == kQueue) next();
+    Job& job = jobs_[asked_ % kQueue];
+    job.polls.clear();
+    return job;
+  }
+
+  void publish() {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_[asked_ % kQueue] = false;
+      ++asked_;
+      const long long busy = workers() - idle_;
+      wake = idle_ > 0 && asked_ - started_ >= kStride * (busy + 1);
+    }
+    if (wake) work_ready_.notify_one();
+  }
+
+  // The keyboard poll of a walk that searches in turn; ESC or an abort
+  // raised meanwhile stops the walk, and nothing asked after it is shown.
+  // That walk then polls once more in each enclosing directory as it
+  // leaves it; the walk ahead, wherever it is, leaves its own without.
+  void poll_in_turn(int depth) {
+    if (bios::key_ready() && bios::key_wait() == keys::kEsc) shell_state::aborted = true;
+    if (!shell_state::aborted) return;
+    stopped_ = true;
+    for (int level = 1; level < depth; ++level)
+      if (bios::key_ready()) bios::key_wait();
+  }
+
+  // The oldest job's turn: its line first, so that it shows while the file
+  // is searched, then its verdict, then the polls that followed it.
+  void next() {
+    const long long number = taken_;
+    Job& job = jobs_[number % kQueue];
+    const bool shown = !stopped_;
+    if (shown && job.kind == Kind::kLine) msg_Print(job.line.c_str());
+    if (shown && job.kind == Kind::kFile) {
+      const int room = track_file_line(job.path);
+      int result = wait_for(number, true);
+      // The user may have changed files while an alert waited: what was
+      // searched before it is searched again now, in its turn.
+      if (number < search_again_before_) result = track_search_file(job.path, &job.checked);
+      track_file_verdict(job.path, room, result, job.checked);
+      if (result == 1) search_again_before_ = asked_;
+    } else {
+      wait_for(number, false);
+    }
+    ++taken_;
+    for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
+  }
+
+  // The job's result once it is there; a job no worker has started is taken
+  // here (and searched when `search`).
+  int wait_for(long long number, bool search) {
+    const int slot = static_cast<int>(number % kQueue);
+    Job& job = jobs_[slot];
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_[slot] && started_ == number) {
+      ++started_;
+      lock.unlock();
+      if (search && job.kind == Kind::kFile) job.result = track_search_file(job.path, &job.checked);
+      done_[slot] = true;
+      return job.result;
+    }
+    lock.unlock();
+    if (!spin_until([&] { return done_[slot].load(std::memory_order_acquire); })) {
+      lock.lock();
+      waiting_ = true;
+      oldest_done_.wait(lock, [&] { return done_[slot].load(); });
+      waiting_ = false;
+    }
+    return job.result;
+  }
+
+  void work(int worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      if (started_ == asked_ && !stopping_) {
+        lock.unlock();
+        spin_until([&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
+        lock.lock();
+      }
+      if (started_ == asked_) {
+        if (stopping_) return;
+        ++idle_;
+        work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
+        --idle_;
+        continue;
+      }
+      const int slot = static_cast<int>(started_++ % kQueue);
+      lock.unlock();
+      Job& job = jobs_[slot];
+      if (job.kind == Kind::kFile)
+        job.result = track_search_file(job.path, &job.checked, areas_[worker].get());
+      lock.lock();
+      done_[slot] = true;
+      if (waiting_) oldest_done_.notify_one();
+    }
+  }
+
+  Job jobs_[kQueue];
+  std::atomic<bool> done_[kQueue] = {};
+  std::atomic<long long> asked_ = 0;    // jobs queued so far
+  std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
+  long long taken_ = 0;                 // jobs whose turn came
+  long long search_again_before_ = 0;   // jobs asked before the last alert ended
+  bool stopped_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable oldest_done_;
+  bool stopping_ = false;
+  std::atomic<bool> stopping_flag_ = false;
+  bool waiting_ = false;  // the program's thread waits for the oldest result
+  int idle_ = 0;          // workers waiting for jobs
+  std::vector<std::unique_ptr<HeldSearchArea>> areas_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void track_walk(char* path) {
+  // Open past the walk's end, as the last files' verdicts and polls come
+  // after it.
+  platform::PollingOperation polling;
+  const int wanted = sample_held_whole() ? workers_wanted() : 0;
+  std::unique_ptr<TrackAhead> ahead;
+  if (wanted > 0) ahead = std::make_unique<TrackAhead>(wanted);
+  if (ahead == nullptr || ahead->workers() == 0) {
+    walk_tree(path, track_check_file);
+    return;
+  }
+  // A directory is listed again for its subdirectories once the files
+  // before are shown: an alert may have deleted one of its files.
+  const WalkAhead hooks{[&ahead](const std::string& text) { ahead->line(text); },
+                        [&ahead](int depth) { return ahead->poll(depth); },
+                        [&ahead] { ahead->settle(); }};
+  walk_tree(
+      path, [&ahead](const char* file) { ahead->file(file); }, hooks);
+  ahead->settle();
+}
