@@ -25,7 +25,7 @@ using crc_state::kBlockMax;
 // Threads for the chunks of one file, and the threads of an operation that
 // takes CRCs ahead (crc_worker_slots), each with buffers of its own.
 constexpr int kChunkWorkers = 15;
-constexpr int kAheadWorkers = 6;
+constexpr int kAheadWorkers = 16;
 // buffers[0]: file_crc's own reads; then the chunks' threads; then the
 // operations' threads.
 constexpr int kChunkSlot = 1;

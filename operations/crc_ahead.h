@@ -18,10 +18,8 @@
 class CrcAhead {
  public:
   static constexpr int kQueue = 256;
-  // A file's CRC costs about what the walk spends on it, so a few workers
-  // keep up; more of them cost more in wake-ups and spinning than they save
-  // (measured on 15 cores).
-  static constexpr int kMaxWorkers = 4;
+  // Every core beside the caller's takes CRCs, up to this many.
+  static constexpr int kMaxWorkers = 15;
   static constexpr int kPathMax = 74;
 
   struct Job {

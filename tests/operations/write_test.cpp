@@ -309,9 +309,10 @@ TEST_F(WriteTest, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
       bios::VideoState screen;
       size_t keys_left;
     };
-    std::array<Seen, 3> seen;
-    const int workers[] = {0, 3, -1};
-    for (int w = 0; w < 3; ++w) {
+    // Also every worker there can be, whatever the machine has.
+    std::array<Seen, 4> seen;
+    const int workers[] = {0, 3, CrcAhead::kMaxWorkers, -1};
+    for (int w = 0; w < 4; ++w) {
       reset_program_state();
       set_default_settings();
       operations_state::crc_workers = workers[w];
@@ -324,7 +325,7 @@ TEST_F(WriteTest, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
       }
       seen[w] = {host.read_file("CRC.CHK"), bios::video(), host.keys_left()};
     }
-    for (int w = 1; w < 3; ++w) {
+    for (int w = 1; w < 4; ++w) {
       EXPECT_EQ(seen[w].archive, seen[0].archive) << c.what << ", workers " << workers[w];
       EXPECT_EQ(seen[w].keys_left, seen[0].keys_left) << c.what << ", workers " << workers[w];
       for (int row = 0; row < bios::kRows; ++row)
