@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crc/file_crc.h"
+#include "operations/crc_ahead.h"
 #include "operations/operations_state.h"
 #include "operations/verify.h"
 #include "platform/dos_files.h"
