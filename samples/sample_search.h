@@ -57,7 +57,3 @@ class HeldSearchArea {
  private:
   uint8_t* bytes_;
 };
-
-// Tests: the size of the fast engine's file reads (0 for the normal size),
-// so that small files cross many block edges.
-void sample_search_block_size(long bytes);

@@ -16,6 +16,7 @@
 #include "platform/testing/test_backend.h"
 #include "platform/video.h"
 #include "samples/sample_search.h"
+#include "samples/samples_state.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
 #include "shell/message.h"
@@ -75,14 +76,14 @@ Seen run_track(platform::TestBackend& host, const Case& c, int workers) {
   std::snprintf(settings.source_path, kNameLength + 1, "%-40s", "/TREE");
   operations_state::track_choice = 0;
   operations_state::crc_workers = workers;
-  sample_search_block_size(c.block);
+  samples_state::read_size = c.block;
   host.printed.clear();
   host.type({keys::kDown, keys::kEnter});
   host.type_text(c.keys);
   for (int i = 0; i < 200; ++i) host.answer(kbd::key(std::string(1, "kpcc"[i % 4])));
   if (c.esc_at_poll >= 0) host.type_after_polls(c.esc_at_poll, keys::kEsc);
   track();
-  sample_search_block_size(0);
+  samples_state::read_size = 0;
   Seen seen{bios::video(), host.keys_left(), host.printed, {}, shell_state::aborted};
   for (int i = 0; i < kFiles; ++i) seen.files_left.push_back(dos::exists(file_name(i).c_str()));
   while (host.keys_left() > 0) bios::key_wait();
@@ -139,12 +140,12 @@ TEST(TrackAhead, AWorkersAreaSearchesAsTheHeldSearchDoes) {
   HeldSearchArea area;
   dos::FileId checked;
   for (long block : {0L, 64L, 4096L}) {
-    sample_search_block_size(block);
+    samples_state::read_size = block;
     EXPECT_EQ(track_search_file("IN.COM", &checked, &area), 1) << block;
     EXPECT_EQ(track_search_file("OUT.COM", &checked, &area), 0) << block;
     EXPECT_EQ(track_search_file("GONE.COM", &checked, &area), kCannotOpen) << block;
   }
-  sample_search_block_size(0);
+  samples_state::read_size = 0;
   dos::close(sample);
 }
 
