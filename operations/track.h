@@ -2,6 +2,8 @@
 // small menu, then searched for in every program file of the Source Path.
 #pragma once
 
+#include <functional>
+
 #include "platform/dos_files.h"
 
 void track();
@@ -10,13 +12,15 @@ void track();
 // the alert. The sample file is open while Track walks.
 void track_check_file(const char* path);
 // Its three parts, for a walk that searches ahead: the line (the cells the
-// path had left on it), the search of the held sample (on `area` when
-// given, for a thread of its own; `checked` tells the file it read) and the
-// verdict or the alert.
+// path had left on it), the search of the held sample (`checked` tells the
+// file it read; on `area` when given, for a thread of its own, which calls
+// `on_step` where a search on the program's thread takes a step of long
+// work) and the verdict or the alert.
 constexpr int kCannotOpen = -2;
 class HeldSearchArea;
 int track_file_line(const char* path);
-int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area = nullptr);
+int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area = nullptr,
+                      const std::function<void()>* on_step = nullptr);
 void track_file_verdict(const char* path, int room, int result, const dos::FileId& checked);
 
 // The sample menu in Track's panel: up to 17 "*.S?" files of the current

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -163,6 +164,7 @@ class TrackAhead {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_[asked_ % kQueue] = false;
+      steps_[asked_ % kQueue] = 0;
       ++asked_;
       const long long busy = workers() - idle_;
       wake = idle_ > 0 && asked_ - started_ >= kStride * (busy + 1);
@@ -191,22 +193,29 @@ class TrackAhead {
     if (shown && job.kind == Kind::kLine) msg_Print(job.line.c_str());
     if (shown && job.kind == Kind::kFile) {
       const int room = track_file_line(job.path);
-      int result = wait_for(number, true);
       // The user may have changed files while an alert waited: what was
-      // searched before it is searched again now, in its turn.
-      if (number < search_again_before_) result = track_search_file(job.path, &job.checked);
+      // searched before it is searched again now, in its turn, with the
+      // steps of that search alone.
+      const bool again = number < search_again_before_;
+      int result = wait_for(number, true, !again);
+      if (again) result = track_search_file(job.path, &job.checked);
       track_file_verdict(job.path, room, result, job.checked);
       if (result == 1) search_again_before_ = asked_;
     } else {
-      wait_for(number, false);
+      wait_for(number, false, false);
     }
     ++taken_;
     for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
   }
 
   // The job's result once it is there; a job no worker has started is taken
-  // here (and searched when `search`).
-  int wait_for(long long number, bool search) {
+  // here (and searched when `search`). A long file searched on a worker:
+  // the screen and the keys keep up as they do between the blocks of a
+  // file searched here, one step of long work for each step of its search
+  // (when `steps`) and no other, since a step takes the keys typed
+  // meanwhile off the keyboard, and one more would take keys meant for an
+  // alert or a poll further on.
+  int wait_for(long long number, bool search, bool steps) {
     const int slot = static_cast<int>(number % kQueue);
     Job& job = jobs_[slot];
     std::unique_lock<std::mutex> lock(mutex_);
@@ -218,13 +227,26 @@ class TrackAhead {
       return job.result;
     }
     lock.unlock();
-    if (!spin_until([&] { return done_[slot].load(std::memory_order_acquire); })) {
+    int stepped = 0;
+    // The worker counts a step before it marks the job done.
+    auto news = [&] { return done_[slot].load() || steps_[slot].load() > stepped; };
+    for (;;) {
+      if (steps_[slot].load() > stepped) {
+        ++stepped;
+        if (steps) platform::long_work_step();
+        continue;
+      }
+      if (done_[slot].load()) {
+        if (steps_[slot].load() > stepped) continue;
+        return job.result;
+      }
+      if (spin_until(news)) continue;
       lock.lock();
       waiting_ = true;
-      oldest_done_.wait(lock, [&] { return done_[slot].load(); });
+      oldest_done_.wait(lock, news);
       waiting_ = false;
+      lock.unlock();
     }
-    return job.result;
   }
 
   void work(int worker) {
@@ -245,8 +267,15 @@ class TrackAhead {
       const int slot = static_cast<int>(started_++ % kQueue);
       lock.unlock();
       Job& job = jobs_[slot];
+      const std::function<void()> on_step = [this, slot] {
+        {
+          std::lock_guard<std::mutex> step_lock(mutex_);
+          ++steps_[slot];
+        }
+        oldest_done_.notify_one();
+      };
       if (job.kind == Kind::kFile)
-        job.result = track_search_file(job.path, &job.checked, areas_[worker].get());
+        job.result = track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step);
       lock.lock();
       done_[slot] = true;
       if (waiting_) oldest_done_.notify_one();
@@ -255,6 +284,8 @@ class TrackAhead {
 
   Job jobs_[kQueue];
   std::atomic<bool> done_[kQueue] = {};
+  // Steps of long work a worker's search passed so far.
+  std::atomic<int> steps_[kQueue] = {};
   std::atomic<long long> asked_ = 0;    // jobs queued so far
   std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
   long long taken_ = 0;                 // jobs whose turn came

@@ -37,7 +37,8 @@ int held_handle = -1;
 long held_length = 0;
 ChunkFinder finder(sample_bytes, 1);
 
-int search_held(int file, long* occurrence, uint8_t* area);
+int search_held(int file, long* occurrence, uint8_t* area,
+                const std::function<void()>* on_step = nullptr);
 
 // The whole sample, complemented; its length, or -1 when a read fails.
 long load_sample(int sample) {
@@ -109,14 +110,14 @@ HeldSearchArea::~HeldSearchArea() {
   ::operator delete[](bytes_, std::align_val_t(4096));
 }
 
-int HeldSearchArea::search(int file) {
+int HeldSearchArea::search(int file, const std::function<void()>* on_step) {
   long occurrence = 0;
-  return search_held(file, &occurrence, bytes_);
+  return search_held(file, &occurrence, bytes_, on_step);
 }
 
 namespace {
 
-int search_held(int file, long* occurrence, uint8_t* area) {
+int search_held(int file, long* occurrence, uint8_t* area, const std::function<void()>* on_step) {
   uint8_t* const read_area = area + kLongestHeld;
   const long total = held_length;
   if (total < 0) return -1;
@@ -166,8 +167,12 @@ int search_held(int file, long* occurrence, uint8_t* area) {
     block_at += got;
     // A large file: its line stays on the screen while it is searched, and
     // an ESC typed meanwhile waits for the walk's next poll instead of
-    // reaching the alert that a find opens.
-    platform::long_work_step();
+    // reaching the alert that a find opens. On a worker the step is only
+    // counted, and the program's thread takes it in the file's turn.
+    if (on_step != nullptr && *on_step)
+      (*on_step)();
+    else
+      platform::long_work_step();
   }
 }
 

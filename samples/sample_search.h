@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The engine of the stored samples' answers, step by step: the first chunk
 // of 255 sample bytes is found with a skip table in blocks of 2048 bytes
@@ -51,8 +52,10 @@ class HeldSearchArea {
   ~HeldSearchArea();
   HeldSearchArea(const HeldSearchArea&) = delete;
   HeldSearchArea& operator=(const HeldSearchArea&) = delete;
-  // As sample_search_held.
-  int search(int file);
+  // As sample_search_held. Where a search on the program's thread takes a
+  // step of long work (between two blocks), `on_step` is called instead:
+  // the program's thread takes those steps in the file's turn.
+  int search(int file, const std::function<void()>* on_step = nullptr);
 
  private:
   uint8_t* bytes_;

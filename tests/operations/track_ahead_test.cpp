@@ -48,6 +48,10 @@ struct Case {
   std::string keys;  // typed ahead: the walk's polls and the alerts take them in turn
   int esc_at_poll;   // the poll that finds ESC; -1 none
   long block;        // the search's read size; 0 as the program reads
+  // Files of several blocks, the sample (where a file holds it) at the end:
+  // each search takes steps of long work.
+  bool long_files = false;
+  int esc_at_step = -1;  // the step of long work during which ESC is typed
 };
 
 struct Seen {
@@ -56,6 +60,7 @@ struct Seen {
   std::vector<std::string> printed;
   std::vector<bool> files_left;
   bool aborted;
+  int work_steps;
 };
 
 Seen run_track(platform::TestBackend& host, const Case& c, int workers) {
@@ -71,6 +76,10 @@ Seen run_track(platform::TestBackend& host, const Case& c, int workers) {
     const size_t at = c.block > 0 ? static_cast<size_t>(c.block) - 3 - i % 9 : 40 + i % 300;
     std::string bytes(at + 200, static_cast<char>('a' + i % 26));
     if (holds) bytes.replace(at, kSample.size(), kSample);
+    if (c.long_files) {
+      bytes.assign(static_cast<size_t>(c.block * (2 + i % 6) + i % 9), 'a');
+      if (holds) bytes += kSample;
+    }
     host.write_file(file_name(i).substr(1), bytes);
   }
   std::snprintf(settings.source_path, kNameLength + 1, "%-40s", "/TREE");
@@ -82,9 +91,13 @@ Seen run_track(platform::TestBackend& host, const Case& c, int workers) {
   host.type_text(c.keys);
   for (int i = 0; i < 200; ++i) host.answer(kbd::key(std::string(1, "kpcc"[i % 4])));
   if (c.esc_at_poll >= 0) host.type_after_polls(c.esc_at_poll, keys::kEsc);
+  if (c.esc_at_step >= 0) host.type_after_work_steps(c.esc_at_step, keys::kEsc);
+  const int steps_before = host.work_steps;
   track();
   samples_state::read_size = 0;
-  Seen seen{bios::video(), host.keys_left(), host.printed, {}, shell_state::aborted};
+  Seen seen{bios::video(),        host.keys_left(),
+            host.printed,         {},
+            shell_state::aborted, host.work_steps - steps_before};
   for (int i = 0; i < kFiles; ++i) seen.files_left.push_back(dos::exists(file_name(i).c_str()));
   while (host.keys_left() > 0) bios::key_wait();
   for (;;) {  // the answers no alert took
@@ -111,6 +124,9 @@ TEST(TrackAhead, SearchesAheadGiveWhatSearchesInTurnGive) {
       {"ESC at a poll inside a run of alerts", true, "", 260, 0},
       {"ESC at the first poll", false, "", 0, 0},
       {"samples across a block's edge", true, mixed, -1, 128},
+      {"samples at the end of files searched in steps", true, mixed, -1, 128, true},
+      {"ESC typed during the search of an early file", true, "", -1, 128, true, 12},
+      {"ESC typed during a search inside a run of alerts", true, "", -1, 128, true, 700},
   };
   platform::TestBackend host;
   for (const Case& c : cases) {
@@ -120,6 +136,7 @@ TEST(TrackAhead, SearchesAheadGiveWhatSearchesInTurnGive) {
     EXPECT_EQ(seen[1].printed, seen[0].printed);
     EXPECT_EQ(seen[1].files_left, seen[0].files_left);
     EXPECT_EQ(seen[1].aborted, seen[0].aborted);
+    EXPECT_EQ(seen[1].work_steps, seen[0].work_steps);
     for (int row = 0; row < bios::kRows; ++row)
       for (int col = 0; col < bios::kCols; ++col)
         EXPECT_EQ(seen[1].screen.cells[row][col], seen[0].screen.cells[row][col])
