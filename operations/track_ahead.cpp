@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "operations/operations_state.h"
 #include "operations/track.h"
 #include "operations/walk.h"
+#include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/long_work.h"
 #include "samples/sample_search.h"
@@ -66,6 +68,10 @@ struct Job {
   std::vector<int> polls;  // the walk's polls after this entry (their depths)
   int result = 0;          // the search's, as track_search_file gives it
   dos::FileId checked;     // the file it read
+  // The walk's directory of the path, kept open until the job's turn, so
+  // that a worker opens the file relative to it after the walk has left it;
+  // one hold serves the consecutive files of a directory.
+  std::shared_ptr<const dos::DirectoryHold> hold;
 };
 
 class TrackAhead {
@@ -111,6 +117,13 @@ class TrackAhead {
     job.kind = Kind::kFile;
     std::strcpy(job.path, path);
     job.line.clear();
+    const std::string_view whole = path;
+    const std::string_view directory = whole.substr(0, whole.find_last_of("/\\") + 1);
+    if (last_hold_ == nullptr || directory != last_directory_) {
+      last_hold_ = std::make_shared<const dos::DirectoryHold>(path);
+      last_directory_.assign(directory);
+    }
+    job.hold = last_hold_;
     publish();
     while (oldest_ready()) next();
   }
@@ -204,6 +217,7 @@ class TrackAhead {
     } else {
       wait_for(number, false, false);
     }
+    job.hold.reset();
     ++taken_;
     for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
   }
@@ -300,6 +314,9 @@ class TrackAhead {
   bool waiting_ = false;  // the program's thread waits for the oldest result
   int idle_ = 0;          // workers waiting for jobs
   std::vector<std::unique_ptr<HeldSearchArea>> areas_;
+  // The last directory held, and its path text.
+  std::shared_ptr<const dos::DirectoryHold> last_hold_;
+  std::string last_directory_;
   std::vector<std::thread> threads_;
 };
 

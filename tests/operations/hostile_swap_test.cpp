@@ -1,7 +1,9 @@
 // A subdirectory swapped for a link to a directory outside the tree, over
-// and over, by another thread, while Lock, Unlock and Write walk the tree
-// for a few seconds: no file outside changes mode or bytes, and every
-// record Write makes holds the CRC of a file inside the tree.
+// and over, by another thread, while Lock, Unlock, Write and Track walk the
+// tree for a few seconds: no file outside changes mode or bytes, every
+// record Write makes holds the CRC of a file inside the tree, and Track,
+// searching ahead on its workers, never finds the sample that only the files
+// outside hold.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +18,10 @@
 #include <thread>
 
 #include "operations/lock.h"
+#include "operations/operations_state.h"
+#include "operations/track.h"
 #include "operations/write.h"
+#include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
 #include "shell/buttons.h"
@@ -71,6 +76,8 @@ TEST(HostileSwap, ADirectorySwappedForALinkNeverLeadsAWalkOutsideTheTree) {
     }
   }
   ASSERT_EQ(::symlink(host.host("OUTSIDE").c_str(), host.host("TREE/LINK").c_str()), 0);
+  // Track's sample, stored complemented: the byte of the files outside.
+  host.write_file("PROG.S1", std::string(1, static_cast<char>(~'o')));
 
   long runs = 0, records = 0;
   std::string wrong;
@@ -78,7 +85,7 @@ TEST(HostileSwap, ADirectorySwappedForALinkNeverLeadsAWalkOutsideTheTree) {
     Swapper swapper(host.host("TREE/SUB"), host.host("TREE/LINK"));
     const auto end = std::chrono::steady_clock::now() + kRunFor;
     while (std::chrono::steady_clock::now() < end && wrong.empty()) {
-      switch (runs++ % 3) {
+      switch (runs++ % 4) {
         case 0:
           host.type_text("TREE\\\n");
           lock_button();
@@ -86,6 +93,17 @@ TEST(HostileSwap, ADirectorySwappedForALinkNeverLeadsAWalkOutsideTheTree) {
         case 1:
           host.type_text("TREE\\\n");
           unlock_button();
+          break;
+        case 2:
+          // A find would wait for its key, and none is typed.
+          std::strcpy(settings.source_path, "/TREE/");
+          operations_state::track_choice = 0;
+          host.type({keys::kDown, keys::kEnter});
+          try {
+            track();
+          } catch (const platform::KeyboardExhausted&) {
+            wrong = "Track's search of a file outside";
+          }
           break;
         default:
           std::strcpy(settings.source_path, "/TREE/");
