@@ -6,7 +6,9 @@
 # runs from its start to that moment. Both sides are started the same number
 # of times from this shell, interleaved.
 # Prints the times per run and the ratio KVF / reference (at most 1: KVF is
-# as fast or faster). KVF reads the program once into its sealed copy, which
+# as fast or faster). A second pair times the program's own start: the
+# probe is the checked program (it has the Archive's last record too), COMSPEC
+# unset, and KVF runs it through /bin/sh, against `sh -c PROBE` alone. KVF reads the program once into its sealed copy, which
 # it checks and runs; with AGAINST=REV the kvf of that commit (one that ran
 # the file itself) is timed beside it, for the cost of the copy.
 # Usage: [AGAINST=REV] bench/kvf_bench.sh [records] [runs] [program KiB]
@@ -49,6 +51,9 @@ perl -e '
   }
   printf $f "%s %-6u\n", $prog, 0;' "$records" "$work/PROG.EXE"
 echo u | "$kvf" /f PROG.EXE >/dev/null
+cp probe PROBE.EXE
+printf '%s %-6u\n' "$work/PROBE.EXE" 0 >>CRC.CHK
+echo u | "$kvf" /f PROBE.EXE >/dev/null
 COMSPEC="$work/probe" "$kvf" /f PROG.EXE A B >check.out 2>/dev/null
 # No /COMMAND.COM on this system: it passes by being absent, and says so.
 [[ $(cat check.out) == $'\n/COMMAND.COM not found on disk.' ]] || {
@@ -60,6 +65,8 @@ COMSPEC="$work/probe" "$kvf" /f PROG.EXE A B >check.out 2>/dev/null
 kvf_ns=0
 ref_ns=0
 other_ns=0
+start_ns=0
+sh_ns=0
 # The times come from the shell's own clock, $EPOCHREALTIME, which starts no
 # process of its own.
 for ((i = 0; i < runs; i++)); do
@@ -76,11 +83,20 @@ for ((i = 0; i < runs; i++)); do
     COMSPEC="$work/probe" "$other" /f PROG.EXE A B >/dev/null 2>exec.ns
     other_ns=$((other_ns + $(cat exec.ns) - t0))
   fi
+  t0=${EPOCHREALTIME/[.,]/}000
+  env -u COMSPEC "$kvf" /f PROBE.EXE A B >/dev/null 2>exec.ns
+  start_ns=$((start_ns + $(tail -n 1 exec.ns) - t0))
+  t0=${EPOCHREALTIME/[.,]/}000
+  sh -c "$work/PROBE.EXE A B" 2>exec.ns
+  sh_ns=$((sh_ns + $(cat exec.ns) - t0))
 done
 echo "program of $program_kib KiB, $runs runs of each"
 printf 'kvf /f (start to exec)     %8.3f ms\n' "$(echo "$kvf_ns / $runs / 1000000" | bc -l)"
 printf 'cksum + grep -F            %8.3f ms\n' "$(echo "$ref_ns / $runs / 1000000" | bc -l)"
 printf 'ratio kvf / reference      %8.2f\n' "$(echo "$kvf_ns / $ref_ns" | bc -l)"
+printf 'kvf /f PROBE (to its start) %7.3f ms\n' "$(echo "$start_ns / $runs / 1000000" | bc -l)"
+printf 'sh -c PROBE (to its start) %7.3f ms\n' "$(echo "$sh_ns / $runs / 1000000" | bc -l)"
+printf 'ratio kvf / sh -c          %8.2f\n' "$(echo "$start_ns / $sh_ns" | bc -l)"
 if [[ -n $other ]]; then
   printf 'kvf of %-12s (no copy) %8.3f ms\n' "$AGAINST" "$(echo "$other_ns / $runs / 1000000" | bc -l)"
   printf 'ratio kvf / that kvf       %8.2f\n' "$(echo "$kvf_ns / $other_ns" | bc -l)"
