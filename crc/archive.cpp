@@ -209,7 +209,7 @@ std::FILE* archive_open_quiet(const char* mode) {
     // part of a batch on its own.
     if (std::setvbuf(archive, write_buffer, _IOFBF, sizeof write_buffer) != 0 ||
         std::fputc(settings.crc_speed, archive) == EOF) {  // flushed with the first records
-      dos::discard_fresh(archive, name);
+      dos::discard_fresh(archive);
       return nullptr;
     }
     return archive;
@@ -217,7 +217,7 @@ std::FILE* archive_open_quiet(const char* mode) {
   if (std::strcmp(mode, "rb+") != 0) return nullptr;
   std::FILE* archive = dos::open_stream(name, "rb+");
   if (archive == nullptr) return nullptr;
-  if (!journal_replay(archive, name)) {
+  if (!journal_replay(archive, dos::Beside(name, archive))) {
     std::fclose(archive);
     return nullptr;
   }
@@ -239,18 +239,12 @@ std::FILE* archive_open_quiet(const char* mode) {
 }
 
 bool archive_commit(std::FILE* archive) {
-  char name[kNameBuffer];
-  archive_dos_name(name);
-  if (!dos::commit_fresh(archive, name)) return false;
   // The old Archive's journal goes with it.
-  journal_remove(name);
-  return true;
+  return dos::commit_fresh(archive, kJournalSuffix);
 }
 
 void archive_discard(std::FILE* archive) {
-  char name[kNameBuffer];
-  archive_dos_name(name);
-  dos::discard_fresh(archive, name);
+  dos::discard_fresh(archive);
 }
 
 std::FILE* archive_open(const char* mode, ConsoleReport) {
@@ -346,32 +340,35 @@ bool archive_rewrite_crc(std::FILE* archive, uint16_t crc) {
   // two, the journal beside the Archive makes it whole at the next open.
   bool across = change.offset / kArchivePage != (change.offset + kCrcFieldWidth - 1) / kArchivePage;
   char name[kNameBuffer];
+  archive_dos_name(name);
+  // The Archive's directory found once, only where it holds this Archive:
+  // the journal is made, read and removed there alone.
+  const dos::Beside at(across ? name : nullptr, archive);
   bool ok = true;
   if (across) {
-    archive_dos_name(name);
     const dos::FileIdentity file = dos::identity_of(archive);
     change.device = file.device;
     change.inode = file.inode;
     // A journal that a failed rewrite left is made good before another
     // takes its name: a field it describes may be cut.
-    ok = file.inode != 0 && journal_replay(archive, name) &&
-         std::fseek(archive, 0, SEEK_END) == 0 && (change.archive_length = std::ftell(archive)) > 0;
+    ok = file.inode != 0 && journal_replay(archive, at) && std::fseek(archive, 0, SEEK_END) == 0 &&
+         (change.archive_length = std::ftell(archive)) > 0;
     ok = ok && dos::stream_read_at(archive, change.old_field, kCrcFieldWidth, change.offset) ==
                    kCrcFieldWidth;
-    ok = ok && journal_write(name, change);
+    ok = ok && journal_write(at, change);
     if (!ok) across = false;  // nothing written: no journal of this field
   }
   const bool written =
       ok && dos::stream_write_at(archive, change.new_field, kCrcFieldWidth, change.offset);
   ok = written;
-  if (across && written) ok = dos::sync_stream(archive) && journal_remove(name);
+  if (across && written) ok = dos::sync_stream(archive) && journal_remove(at);
   if (across && !written) {
     // A write that failed whole leaves the old field, which needs no
     // journal; a field it cut keeps its journal for the next open.
     char now[kCrcFieldWidth];
     if (dos::stream_read_at(archive, now, kCrcFieldWidth, change.offset) == kCrcFieldWidth &&
         std::memcmp(now, change.old_field, kCrcFieldWidth) == 0)
-      journal_remove(name);
+      journal_remove(at);
   }
   // Past the line feed: the new token may be longer than the old one, and
   // the reader goes on with the next record.

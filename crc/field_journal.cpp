@@ -14,10 +14,6 @@ namespace {
 constexpr const char* kMagic = "KAVOR field";
 constexpr long kJournalMax = 160;
 
-std::string journal_name(const char* archive_name) {
-  return std::string(archive_name) + ".jnl";
-}
-
 // What this system writes in a CRC field: 1 to 5 digits of a value up to
 // 65535, then blanks to its six columns.
 bool is_crc_field(const char* field) {
@@ -75,24 +71,23 @@ bool fits(std::FILE* archive, const FieldChange& change) {
 
 }  // namespace
 
-bool journal_write(const char* archive_name, const FieldChange& change) {
+bool journal_write(const dos::Beside& at, const FieldChange& change) {
   char text[kJournalMax];
   const int length = std::snprintf(text, sizeof text, "%s %lld %lld %llu %llu |%.6s|%.6s|\n",
                                    kMagic, change.offset, change.archive_length, change.device,
                                    change.inode, change.old_field, change.new_field);
   if (length <= 0 || length >= kJournalMax) return false;
-  return dos::write_note(journal_name(archive_name).c_str(), text, length);
+  return dos::write_note(at, kJournalSuffix, text, length);
 }
 
-bool journal_remove(const char* archive_name) {
-  const std::string name = journal_name(archive_name);
-  // Beside the Archive, in its directory as the Archive name was typed.
-  return dos::remove_file(name.c_str(), dos::Links::kTypedPath) || !dos::exists(name.c_str());
+bool journal_remove(const dos::Beside& at) {
+  return dos::remove_note(at, kJournalSuffix);
 }
 
-bool journal_replay(std::FILE* archive, const char* archive_name) {
+bool journal_replay(std::FILE* archive, const dos::Beside& at) {
+  if (!at.ok()) return false;
   char text[kJournalMax + 1];
-  const long got = dos::read_note(journal_name(archive_name).c_str(), text, kJournalMax, archive);
+  const long got = dos::read_note(at, kJournalSuffix, text, kJournalMax, archive);
   if (got < 0) return true;  // none, or none of ours
   text[got] = '\0';
   FieldChange change{};
@@ -103,5 +98,5 @@ bool journal_replay(std::FILE* archive, const char* archive_name) {
          dos::sync_stream(archive);
   }
   ok = std::fseek(archive, start, SEEK_SET) == 0 && ok;
-  return ok && journal_remove(archive_name);
+  return ok && journal_remove(at);
 }

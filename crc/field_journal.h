@@ -16,7 +16,11 @@
 
 #include <cstdio>
 
+#include "platform/fresh_file.h"
+
 constexpr int kJournalFieldWidth = 6;
+// The journal's name: the Archive's name and this.
+constexpr const char* kJournalSuffix = ".jnl";
 struct FieldChange {
   long long offset;           // the field's first byte in the Archive
   long long archive_length;   // the Archive's length, which a rewrite keeps
@@ -26,14 +30,16 @@ struct FieldChange {
   char new_field[kJournalFieldWidth];
 };
 
-// `archive_name` is the Archive's DOS name. False when the journal could not
-// be written whole.
-bool journal_write(const char* archive_name, const FieldChange& change);
+// `at` is the Archive's directory, found once from its name and holding
+// the open Archive there; every step of the journal goes through it. False
+// when the journal could not be written whole.
+bool journal_write(const dos::Beside& at, const FieldChange& change);
 // False when the journal could not be removed.
-bool journal_remove(const char* archive_name);
+bool journal_remove(const dos::Beside& at);
 
 // The journal, if any, applied to the open Archive and removed. A journal
 // of ours that does not fit this Archive is dropped without a write; one
 // that is not ours is left alone, unread. False when a journal that fits
-// could not be applied: the journal then stays for the next open.
-bool journal_replay(std::FILE* archive, const char* archive_name);
+// could not be applied (or the directory is not found): the journal then
+// stays for the next open.
+bool journal_replay(std::FILE* archive, const dos::Beside& at);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/fresh_file.h"
 #include "platform/keyboard.h"
 #include "platform/search_directories.h"
 #include "platform/video.h"
@@ -24,6 +25,7 @@ void reset_state() {
   bios::reset_video(g_backend != nullptr ? g_backend->startup_video_mode() : 3);
   bios::reset_keyboard();
   close_search_directories();
+  dos::forget_fresh_files();
 }
 
 void uninstall(Backend* b) {

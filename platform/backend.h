@@ -76,7 +76,7 @@ struct ProgramExit {
 void install(Backend* backend);
 // The platform's own state back to its start: the video adapter in the
 // installed backend's start-up mode, the keyboard's flags and queue, the
-// search directories' handles closed.
+// search directories' handles closed, the fresh files still open dropped.
 void reset_state();
 // Takes `backend` out again if it is the one installed (a host that ends).
 void uninstall(Backend* backend);

@@ -146,10 +146,6 @@ int open_regular(const char* path, Access access, long long* length = nullptr,
   return fd;
 }
 
-bool write_all(int fd, const void* bytes, long count) {
-  return dos::write(fd, bytes, count) == count;
-}
-
 }  // namespace
 
 std::string host_path(const char* dos_path) {
@@ -224,43 +220,6 @@ DirectoryHold::DirectoryHold(const char* path)
 
 DirectoryHold::~DirectoryHold() {
   platform::give_back(key_);
-}
-
-bool replace_file(const char* path, const void* bytes, long count, bool read_only) {
-  if (path == nullptr || *path == '\0' || count < 0) return false;
-  const platform::ResolvedPath where = platform::resolve_dos_path(path);
-  if (!where.ok || where.trailing_separator || where.name.empty()) return false;
-  struct stat old {};
-  const bool had_file = ::lstat(where.host.c_str(), &old) == 0;
-  if (had_file && !S_ISREG(old.st_mode)) return false;  // a link, a directory, a FIFO
-  if (!had_file && errno != ENOENT) return false;
-  // The new file's fixed name beside the old one: a save that was killed
-  // leaves at most this one file, and the next save takes its place. An
-  // entry already there (a stray file, a link) is removed, never followed.
-  const std::string fresh = where.host + ".new";
-  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0)
-    fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  struct stat made {};
-  bool ok = ::fstat(fd, &made) == 0;
-  // The old file's owner and mode go over to the new one where we may give
-  // them; then the read-only attribute as asked.
-  mode_t mode = had_file ? (old.st_mode & 07777) : (made.st_mode & 07777);
-  if (had_file && (old.st_uid != made.st_uid || old.st_gid != made.st_gid))
-    (void)::fchown(fd, old.st_uid, old.st_gid);
-  mode = read_only ? (mode & ~kWriteBits) : (mode | S_IWUSR);
-  ok = ok && write_all(fd, bytes, count);
-  ok = ok && ::fsync(fd) == 0;  // the new bytes are on disk before they take the name
-  ok = ok && ::fchmod(fd, mode) == 0;
-  ok = ::close(fd) == 0 && ok;
-  // The name must still be ours (no other save came between).
-  struct stat now;
-  const bool ours =
-      ::lstat(fresh.c_str(), &now) == 0 && now.st_ino == made.st_ino && now.st_dev == made.st_dev;
-  ok = ok && ours && ::rename(fresh.c_str(), where.host.c_str()) == 0;
-  if (!ok && ours) ::unlink(fresh.c_str());
-  return ok;
 }
 
 std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count) {

@@ -96,8 +96,10 @@ bool remove_checked_file(const char* path, const FileId& checked);
 // full disk leaves the old file or the new one, never a part. With
 // `read_only` the new file is read-only from the start. The old file's
 // read-only attribute does not stop it (the caller asked for the whole
-// file); a link or anything but a regular file in its place does. False,
-// and the old file as it was, on any failure.
+// file); a link or anything but a regular file in its place does. The
+// new file is made, renamed and synced relative to the directory found
+// once (platform/fresh_file.h). False, and the old file as it was, on any
+// failure.
 bool replace_file(const char* path, const void* bytes, long count, bool read_only);
 
 // Buffered streams: modes "rb", "rb+" and "wb" (others are refused). Null on

@@ -1,6 +1,6 @@
-// The fresh file beside the old one, by the host's names: the fresh name is
-// made with O_EXCL and O_NOFOLLOW, and checked to be the stream's own file
-// before the rename.
+// The fresh file beside the old one, relative to their directory's
+// descriptor: the fresh name is made with O_EXCL and O_NOFOLLOW, and checked
+// to be the stream's own file before the rename.
 #include "platform/fresh_file.h"
 
 #include <fcntl.h>
@@ -8,37 +8,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <string>
+#include <vector>
 
-#include "platform/path_resolve.h"
+#include "platform/dos_files.h"
 
 namespace dos {
 namespace {
 
-// The old file's host name and the fresh one's; false when `path` names
-// no file of ours.
-bool fresh_names(const char* path, std::string* host, std::string* fresh) {
-  if (path == nullptr || *path == '\0') return false;
-  const platform::ResolvedPath where = platform::resolve_dos_path(path);
-  if (!where.ok || where.trailing_separator || where.name.empty()) return false;
-  *host = where.host;
-  *fresh = where.host + ".new";
-  return true;
-}
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr const char* kFreshSuffix = ".new";
 
 // The old file may be replaced: absent, or a regular file that is not
-// read-only. `old` gets its status when it is there.
-bool replaceable(const std::string& host, struct stat* old, bool* there) {
-  *there = ::lstat(host.c_str(), old) == 0;
+// read-only (unless `despite_read_only`). `old` gets its status when it is
+// there.
+bool replaceable(int dir, const char* name, struct stat* old, bool* there,
+                 bool despite_read_only = false) {
+  *there = ::fstatat(dir, name, old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!*there) return errno == ENOENT;
-  return S_ISREG(old->st_mode) && (old->st_mode & S_IWUSR) != 0;
+  return S_ISREG(old->st_mode) && (despite_read_only || (old->st_mode & S_IWUSR) != 0);
 }
 
-// The directory's entries on disk: the rename survives a crash.
-void sync_directory_of(const std::string& host) {
-  const size_t slash = host.rfind('/');
-  const std::string directory = slash == 0 ? "/" : host.substr(0, slash);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The directory's entries on disk, through its own descriptor: the rename
+// survives a crash.
+void sync_directory(int dir) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -50,55 +45,105 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 // The fresh name made anew, never through a link: a stray file or link a
 // killed run left there is removed first.
-int create_fresh(const std::string& fresh, mode_t mode) {
+int create_fresh(int dir, const std::string& fresh, mode_t mode) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(fresh.c_str(), kFlags, mode);
-  if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0)
-    fd = ::open(fresh.c_str(), kFlags, mode);
+  int fd = ::openat(dir, fresh.c_str(), kFlags, mode);
+  if (fd < 0 && errno == EEXIST && ::unlinkat(dir, fresh.c_str(), 0) == 0)
+    fd = ::openat(dir, fresh.c_str(), kFlags, mode);
   return fd;
 }
 
 // Removes the fresh name only while it is still the stream's own file.
-void remove_own(const std::string& fresh, const struct stat& made) {
+void remove_own(int dir, const std::string& fresh, const struct stat& made) {
   struct stat now {};
-  if (::lstat(fresh.c_str(), &now) == 0 && same_file(now, made)) ::unlink(fresh.c_str());
+  if (::fstatat(dir, fresh.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, made))
+    ::unlinkat(dir, fresh.c_str(), 0);
 }
 
-// The closed fresh file `made` renamed over `host` while the fresh name is
+// The closed fresh file `made` renamed over `name` while the fresh name is
 // still its own, the directory synced after; else the fresh file removed.
-bool rename_own(const std::string& fresh, const std::string& host, const struct stat& made) {
+bool rename_own(int dir, const std::string& fresh, const char* name, const struct stat& made) {
   struct stat now {};
-  if (::lstat(fresh.c_str(), &now) == 0 && same_file(now, made) &&
-      ::rename(fresh.c_str(), host.c_str()) == 0) {
-    sync_directory_of(host);
+  if (::fstatat(dir, fresh.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, made) &&
+      ::renameat(dir, fresh.c_str(), dir, name) == 0) {
+    sync_directory(dir);
     return true;
   }
-  remove_own(fresh, made);
+  remove_own(dir, fresh, made);
   return false;
+}
+
+// A fresh stream open, with its directory's own descriptor and its old
+// file's name in it, until commit_fresh or discard_fresh.
+struct OpenFresh {
+  std::FILE* stream;
+  int dir;
+  std::string name;
+};
+std::mutex fresh_files_lock;
+std::vector<OpenFresh> fresh_files;
+
+// The open fresh stream's entry taken out of the table; false for a stream
+// that open_fresh did not give.
+bool take_fresh(std::FILE* stream, OpenFresh* entry) {
+  const std::lock_guard<std::mutex> hold(fresh_files_lock);
+  for (auto it = fresh_files.begin(); it != fresh_files.end(); ++it) {
+    if (it->stream != stream) continue;
+    *entry = std::move(*it);
+    fresh_files.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool write_all(int fd, const void* bytes, long count) {
+  return dos::write(fd, bytes, count) == count;
 }
 
 }  // namespace
 
+Beside::Beside(const char* path, std::FILE* file) : at_(path, Links::kTypedPath) {
+  struct stat there {
+  }, own{};
+  ok_ = at_.ok() &&
+        (file == nullptr || (::fstatat(at_.fd(), at_.name(), &there, 0) == 0 &&
+                             ::fstat(::fileno(file), &own) == 0 && same_file(there, own)));
+}
+
 std::FILE* open_fresh(const char* path) {
-  std::string host, fresh;
-  if (!fresh_names(path, &host, &fresh)) return nullptr;
+  const Beside at(path);
+  if (!at.ok()) return nullptr;
   struct stat old {};
   bool there = false;
-  if (!replaceable(host, &old, &there)) return nullptr;
-  const int fd = create_fresh(fresh, 0666);
-  if (fd < 0) return nullptr;
+  if (!replaceable(at.fd(), at.name(), &old, &there)) return nullptr;
+  const std::string fresh = std::string(at.name()) + kFreshSuffix;
+  const int dir = ::fcntl(at.fd(), F_DUPFD_CLOEXEC, 0);
+  if (dir < 0) return nullptr;
+  const int fd = create_fresh(dir, fresh, 0666);
+  std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(dir, fresh.c_str(), 0);
+    }
+    ::close(dir);
+    return nullptr;
+  }
   if (there) {
     struct stat made {};
     if (::fstat(fd, &made) == 0 && (old.st_uid != made.st_uid || old.st_gid != made.st_gid))
       (void)::fchown(fd, old.st_uid, old.st_gid);
     (void)::fchmod(fd, (old.st_mode & 07777) | S_IWUSR);
   }
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (stream == nullptr) {
-    ::close(fd);
-    ::unlink(fresh.c_str());
-  }
+  const std::lock_guard<std::mutex> hold(fresh_files_lock);
+  fresh_files.push_back({stream, dir, at.name()});
   return stream;
+}
+
+void forget_fresh_files() {
+  const std::lock_guard<std::mutex> hold(fresh_files_lock);
+  for (const OpenFresh& entry : fresh_files) ::close(entry.dir);
+  fresh_files.clear();
 }
 
 bool sync_stream(std::FILE* stream) {
@@ -124,20 +169,35 @@ bool stream_write_at(std::FILE* stream, const void* bytes, long count, long long
   return n == count && placed;
 }
 
-bool commit_fresh(std::FILE* fresh_stream, const char* path) {
-  std::string host, fresh;
-  const bool named = fresh_names(path, &host, &fresh);
+bool commit_fresh(std::FILE* fresh_stream, const char* stale_suffix) {
+  OpenFresh entry;
+  if (!take_fresh(fresh_stream, &entry)) {
+    std::fclose(fresh_stream);
+    return false;
+  }
+  const std::string fresh = entry.name + kFreshSuffix;
   struct stat made {};
-  bool ok = named && ::fstat(::fileno(fresh_stream), &made) == 0;
+  bool ok = ::fstat(::fileno(fresh_stream), &made) == 0;
   ok = sync_stream(fresh_stream) && ok;  // the bytes on disk before they take the name
   ok = std::fclose(fresh_stream) == 0 && ok;
-  if (!named) return false;
   struct stat old {};
   bool there = false;
-  if (ok && replaceable(host, &old, &there)) return rename_own(fresh, host, made);
-  // Never a file that took the fresh name meanwhile: only the stream's own.
-  remove_own(fresh, made);
-  return false;
+  if (ok && replaceable(entry.dir, entry.name.c_str(), &old, &there)) {
+    ok = rename_own(entry.dir, fresh, entry.name.c_str(), made);
+    if (ok && stale_suffix != nullptr) {
+      const std::string stale = entry.name + stale_suffix;
+      struct stat st {};
+      if (::fstatat(entry.dir, stale.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          !S_ISDIR(st.st_mode))
+        ::unlinkat(entry.dir, stale.c_str(), 0);
+    }
+  } else {
+    // Never a file that took the fresh name meanwhile: only the stream's own.
+    remove_own(entry.dir, fresh, made);
+    ok = false;
+  }
+  ::close(entry.dir);
+  return ok;
 }
 
 FileIdentity identity_of(std::FILE* stream) {
@@ -146,28 +206,25 @@ FileIdentity identity_of(std::FILE* stream) {
   return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
 
-bool write_note(const char* path, const void* bytes, long count) {
-  std::string host, fresh;
-  if (!fresh_names(path, &host, &fresh) || count < 0) return false;
-  const int fd = create_fresh(fresh, 0600);
+bool write_note(const Beside& at, const char* suffix, const void* bytes, long count) {
+  if (!at.ok() || count < 0) return false;
+  const std::string name = std::string(at.name()) + suffix;
+  const std::string fresh = name + kFreshSuffix;
+  const int fd = create_fresh(at.fd(), fresh, 0600);
   if (fd < 0) return false;
   struct stat made {};
   bool ok = ::fstat(fd, &made) == 0 && ::fchmod(fd, 0600) == 0;
-  ssize_t n;
-  do n = ::write(fd, bytes, static_cast<size_t>(count));
-  while (n < 0 && errno == EINTR);
-  ok = ok && n == count && ::fsync(fd) == 0;
+  ok = ok && write_all(fd, bytes, count) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) return rename_own(fresh, host, made);
-  remove_own(fresh, made);
+  if (ok) return rename_own(at.fd(), fresh, name.c_str(), made);
+  remove_own(at.fd(), fresh, made);
   return false;
 }
 
-long read_note(const char* path, void* bytes, long count, std::FILE* beside) {
-  if (path == nullptr || *path == '\0' || count < 0) return -1;
-  const platform::ResolvedPath where = platform::resolve_dos_path(path);
-  if (!where.ok || where.trailing_separator || where.name.empty()) return -1;
-  const int fd = ::open(where.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+long read_note(const Beside& at, const char* suffix, void* bytes, long count, std::FILE* beside) {
+  if (!at.ok() || count < 0) return -1;
+  const std::string name = std::string(at.name()) + suffix;
+  const int fd = ::openat(at.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat note {
   }, file{};
@@ -186,13 +243,53 @@ long read_note(const char* path, void* bytes, long count, std::FILE* beside) {
   return static_cast<long>(n);
 }
 
-void discard_fresh(std::FILE* fresh_stream, const char* path) {
-  std::string host, fresh;
+bool remove_note(const Beside& at, const char* suffix) {
+  if (!at.ok()) return false;
+  const std::string name = std::string(at.name()) + suffix;
+  struct stat st {};
+  if (::fstatat(at.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  return !S_ISDIR(st.st_mode) && ::unlinkat(at.fd(), name.c_str(), 0) == 0;
+}
+
+void discard_fresh(std::FILE* fresh_stream) {
+  OpenFresh entry;
+  const bool known = take_fresh(fresh_stream, &entry);
   struct stat made {};
-  const bool known =
-      fresh_names(path, &host, &fresh) && ::fstat(::fileno(fresh_stream), &made) == 0;
+  const bool identified = ::fstat(::fileno(fresh_stream), &made) == 0;
   std::fclose(fresh_stream);
-  if (known) remove_own(fresh, made);
+  if (!known) return;
+  if (identified) remove_own(entry.dir, entry.name + kFreshSuffix, made);
+  ::close(entry.dir);
+}
+
+bool replace_file(const char* path, const void* bytes, long count, bool read_only) {
+  if (path == nullptr || *path == '\0' || count < 0) return false;
+  const Beside at(path);
+  if (!at.ok()) return false;
+  struct stat old {};
+  bool had_file = false;
+  // A link, a directory, a FIFO in its place is refused; read-only is not.
+  if (!replaceable(at.fd(), at.name(), &old, &had_file, true)) return false;
+  // The new file's fixed name beside the old one: a save that was killed
+  // leaves at most this one file, and the next save takes its place.
+  const std::string fresh = std::string(at.name()) + kFreshSuffix;
+  const int fd = create_fresh(at.fd(), fresh, 0666);
+  if (fd < 0) return false;
+  struct stat made {};
+  bool ok = ::fstat(fd, &made) == 0;
+  // The old file's owner and mode go over to the new one where we may give
+  // them; then the read-only attribute as asked.
+  mode_t mode = had_file ? (old.st_mode & 07777) : (made.st_mode & 07777);
+  if (had_file && (old.st_uid != made.st_uid || old.st_gid != made.st_gid))
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+  mode = read_only ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+  ok = ok && write_all(fd, bytes, count);
+  ok = ok && ::fsync(fd) == 0;  // the new bytes are on disk before they take the name
+  ok = ok && ::fchmod(fd, mode) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) return rename_own(at.fd(), fresh, at.name(), made);
+  remove_own(at.fd(), fresh, made);
+  return false;
 }
 
 }  // namespace dos

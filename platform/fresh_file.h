@@ -2,9 +2,16 @@
 // name in the same directory, synced, then renamed over the old one, so that
 // a kill, a crash or a full disk leaves the old file byte for byte or the
 // whole new one.
+//
+// The file's directory is found once, from the name as given (a typed name
+// may go through links), and held by descriptor: the fresh name is created,
+// renamed and removed, and the directory synced, relative to it alone, so a
+// directory swapped for a link meanwhile cannot carry the rename elsewhere.
 #pragma once
 
 #include <cstdio>
+
+#include "platform/acting_directory.h"
 
 namespace dos {
 
@@ -15,14 +22,35 @@ namespace dos {
 // followed. The fresh file takes the old file's mode and owner where it may.
 std::FILE* open_fresh(const char* path);
 
-// Flushes, syncs and closes the fresh stream, then renames it over `path`,
-// unless `path` meanwhile became read-only or anything but a regular file,
-// or the fresh name is no longer the stream's file. False on any failure;
-// the fresh file is then removed and `path` left as it was.
-bool commit_fresh(std::FILE* fresh, const char* path);
+// Flushes, syncs and closes the fresh stream, then renames it over its old
+// file in the directory open_fresh found, unless the old file meanwhile
+// became read-only or anything but a regular file, or the fresh name is no
+// longer the stream's file. False on any failure; the fresh file is then
+// removed and the old one left as it was. After the rename, the note of
+// the old file with `stale_suffix` (when given) goes from that directory.
+bool commit_fresh(std::FILE* fresh, const char* stale_suffix = nullptr);
 
-// Closes the fresh stream and removes its file: `path` stays as it was.
-void discard_fresh(std::FILE* fresh, const char* path);
+// Closes the fresh stream and removes its file: the old one stays as it was.
+void discard_fresh(std::FILE* fresh);
+
+// The directories of the fresh streams still open closed, and the streams
+// forgotten: a commit or a discard of one later fails (platform::reset_state).
+void forget_fresh_files();
+
+// The directory of the file `path` names, found once and held by
+// descriptor, for the small notes kept beside that file. With `file`, it is
+// found only where the name there is that stream's file.
+class Beside {
+ public:
+  explicit Beside(const char* path, std::FILE* file = nullptr);
+  bool ok() const { return ok_; }
+  int fd() const { return at_.fd(); }
+  const char* name() const { return at_.name(); }
+
+ private:
+  platform::ActingDirectory at_;
+  bool ok_ = false;
+};
 
 // The stream's buffer written and the file's bytes on disk.
 bool sync_stream(std::FILE* stream);
@@ -35,18 +63,22 @@ struct FileIdentity {
 };
 FileIdentity identity_of(std::FILE* stream);
 
-// A small note kept beside a file, such as a journal of its update: written
-// whole under the fresh name, readable and writable by its owner alone,
-// synced with its directory before it takes `path`, so that it is on disk
-// before the update it describes begins. False on any failure.
-bool write_note(const char* path, const void* bytes, long count);
+// A small note kept beside a file, such as a journal of its update, named
+// the file's name and `suffix`: written whole under the fresh name,
+// readable and writable by its owner alone, synced with its directory
+// before it takes its name, so that it is on disk before the update it
+// describes begins. False on any failure.
+bool write_note(const Beside& at, const char* suffix, const void* bytes, long count);
 
-// The note at `path`, at most `count` bytes of it, when it can be trusted:
-// a regular file of one name (never a link, and never read through one),
-// writable by its owner alone, owned by this process's user or by the
-// owner of the stream `beside`'s file (who may write that file anyway).
-// -1 when it is absent or not to be trusted: such a note is never read.
-long read_note(const char* path, void* bytes, long count, std::FILE* beside);
+// The note, at most `count` bytes of it, when it can be trusted: a regular
+// file of one name (never a link, and never read through one), writable by
+// its owner alone, owned by this process's user or by the owner of the
+// stream `beside`'s file (who may write that file anyway). -1 when it is
+// absent or not to be trusted: such a note is never read.
+long read_note(const Beside& at, const char* suffix, void* bytes, long count, std::FILE* beside);
+
+// The note's name removed (never a directory); true when it is gone.
+bool remove_note(const Beside& at, const char* suffix);
 
 // In-place updates of a stream's file, by offset and through its handle,
 // with the stream's own buffer flushed first (and its buffered input
