@@ -61,6 +61,11 @@ class Backend {
   // reads of each file. Called from any thread.
   virtual void opened_for_reading(const char* /*dos_path*/) {}
 
+  // A fresh file was just made beside the file it is to replace, its name
+  // `name` in that file's directory: a test host may change the tree here,
+  // between the fresh file's creation and its rename.
+  virtual void fresh_file_made(const char* /*name*/) {}
+
   // Ends the process (the real backend restores the terminal first; the test
   // backend throws platform::ProgramExit).
   [[noreturn]] virtual void exit_program(int code) = 0;

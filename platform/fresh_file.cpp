@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/dos_files.h"
 
 namespace dos {
@@ -50,6 +51,7 @@ int create_fresh(int dir, const std::string& fresh, mode_t mode) {
   int fd = ::openat(dir, fresh.c_str(), kFlags, mode);
   if (fd < 0 && errno == EEXIST && ::unlinkat(dir, fresh.c_str(), 0) == 0)
     fd = ::openat(dir, fresh.c_str(), kFlags, mode);
+  if (fd >= 0 && platform::has_backend()) platform::backend().fresh_file_made(fresh.c_str());
   return fd;
 }
 

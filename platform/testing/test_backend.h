@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,6 +58,9 @@ class TestBackend : public Backend {
   // Opens for reading of each file, by its DOS path as the program gave it.
   int opens_of(const std::string& dos_path) const;
   std::map<std::string, int> opens() const;
+  // Runs once, with the fresh file's name, when the next one is made
+  // (fresh_file_made); it is cleared before it runs.
+  std::function<void(const char* name)> on_fresh_file;
 
   // --- files ---
   const std::string& root() const { return root_; }
@@ -83,6 +87,11 @@ class TestBackend : public Backend {
   void resume() override {}
   bool print(std::string_view bytes) override;
   void opened_for_reading(const char* dos_path) override;
+  void fresh_file_made(const char* name) override {
+    const std::function<void(const char*)> once = std::move(on_fresh_file);
+    on_fresh_file = nullptr;
+    if (once) once(name);
+  }
   [[noreturn]] void exit_program(int code) override { throw ProgramExit{code}; }
 
  private:

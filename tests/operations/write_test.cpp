@@ -186,6 +186,33 @@ TEST_F(WriteTest, AStrayFreshFileIsReplacedAndALinkThereNeverFollowed) {
   EXPECT_EQ(host.read_file("OTHER.TXT"), "theirs");
 }
 
+// The Archive's directory swapped for a link to another directory while
+// the walk runs (just after the fresh file is made): the new Archive still
+// takes the old one's place where the fresh file was made, and the other
+// directory's Archive and journal keep their bytes.
+TEST_F(WriteTest, AnArchiveDirectorySwappedForALinkMeanwhileKeepsTheRenameInIt) {
+  host.write_file("SRC/A.EXE", "a");
+  set_source("/SRC");
+  std::strcpy(settings.archive_name, "/ARC/CRC.CHK");
+  host.write_file("ARC/CRC.CHK", "\x05/OLD.EXE 1     \n");
+  host.write_file("ARC/CRC.CHK.jnl", "old journal");
+  host.write_file("OUTSIDE/CRC.CHK", "theirs");
+  host.write_file("OUTSIDE/CRC.CHK.jnl", "their journal");
+  host.on_fresh_file = [this](const char*) {
+    ASSERT_EQ(::rename(host.host("ARC").c_str(), host.host("ARC.MOVED").c_str()), 0);
+    ASSERT_EQ(::symlink(host.host("OUTSIDE").c_str(), host.host("ARC").c_str()), 0);
+  };
+  write_archive();
+  EXPECT_FALSE(host.on_fresh_file);
+  EXPECT_EQ(host.read_file("ARC.MOVED/CRC.CHK"), "\x05" + record("/SRC/A.EXE", "a"));
+  EXPECT_FALSE(dos::exists("/ARC.MOVED/CRC.CHK.jnl"));
+  EXPECT_FALSE(dos::exists("/ARC.MOVED/CRC.CHK.new"));
+  EXPECT_EQ(host.read_file("OUTSIDE/CRC.CHK"), "theirs");
+  EXPECT_EQ(host.read_file("OUTSIDE/CRC.CHK.jnl"), "their journal");
+  EXPECT_FALSE(dos::exists("/OUTSIDE/CRC.CHK.new"));
+  EXPECT_EQ(picture::window_lines().back(), "                * End *");
+}
+
 TEST_F(WriteTest, EscapeAbortsAndKeepsTheRecordsWritten) {
   for (int i = 0; i < 6; ++i) host.write_file("F" + std::to_string(i) + ".EXE", "x");
   host.type_after_polls(1, keys::kEsc);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -127,6 +128,26 @@ TEST_F(ConfigSave, AWriteCutShortIsAnErrorAndTheOldFileStaysWholeAndProtected) {
   EXPECT_EQ(host.read_file(kConfigName), before);
   EXPECT_TRUE(saved_read_only());
   EXPECT_FALSE(dos::exists("kavor.cfg.new"));
+}
+
+// A directory above the current one swapped for a link to another tree
+// just after the new file is made: the save still renames it over the old
+// file in the directory where it was made, and the other tree's file keeps
+// its bytes, with nothing beside it.
+TEST_F(ConfigSave, ADirectorySwappedForALinkMeanwhileKeepsTheRenameWhereTheFileWasMade) {
+  host.write_file("TOP/WORK/kavor.cfg", "old");
+  host.write_file("OUTSIDE/WORK/kavor.cfg", "theirs");
+  host.chdir("TOP/WORK");
+  host.on_fresh_file = [this](const char*) {
+    ASSERT_EQ(::rename(host.host("TOP").c_str(), host.host("TOP.MOVED").c_str()), 0);
+    ASSERT_EQ(::symlink(host.host("OUTSIDE").c_str(), host.host("TOP").c_str()), 0);
+  };
+  ASSERT_EQ(save_configuration(), 1);
+  EXPECT_FALSE(host.on_fresh_file);
+  EXPECT_EQ(host.read_file("TOP.MOVED/WORK/kavor.cfg").size(), 156u);
+  EXPECT_FALSE(dos::exists("/TOP.MOVED/WORK/kavor.cfg.new"));
+  EXPECT_EQ(host.read_file("OUTSIDE/WORK/kavor.cfg"), "theirs");
+  EXPECT_FALSE(dos::exists("/OUTSIDE/WORK/kavor.cfg.new"));
 }
 
 TEST_F(ConfigSave, AFileThatCannotBeCreatedIsAnError) {
