@@ -637,4 +637,34 @@ TEST_F(ArchiveTest, ARewriteAcrossTwoPagesLeavesNoJournal) {
   EXPECT_EQ(host.read_file("CRC.CHK"), head + " 56845 \n/B.EXE 2     \n");
 }
 
+// The Archive's directory swapped for a link to another one just after the
+// journal's fresh file is made: the journal takes its name, and goes, in
+// the Archive's own directory; the other directory's journal and Archive
+// keep their bytes.
+TEST_F(ArchiveTest, AJournalStaysInTheArchiveDirectoryWhenItIsSwappedForALink) {
+  const std::string head = head_before_field_at(kArchivePage - 4);
+  std::strcpy(settings.archive_name, "/ARC/CRC.CHK");
+  host.write_file("ARC/CRC.CHK", head + " 137   \n/B.EXE 2     \n");
+  host.write_file("OUTSIDE/CRC.CHK", "theirs");
+  host.write_file("OUTSIDE/CRC.CHK.jnl", "their journal");
+  std::FILE* archive = archive_open("rb+", Report::kConsole);
+  ASSERT_NE(archive, nullptr);
+  ArchiveRecord record{};
+  read_to_a(archive, &record);
+  host.on_fresh_file = [this](const char* name) {
+    EXPECT_STREQ(name, "CRC.CHK.jnl.new");
+    ASSERT_EQ(::rename(host.host("ARC").c_str(), host.host("ARC.MOVED").c_str()), 0);
+    ASSERT_EQ(::symlink(host.host("OUTSIDE").c_str(), host.host("ARC").c_str()), 0);
+  };
+  EXPECT_TRUE(archive_rewrite_crc(archive, 56845));
+  EXPECT_FALSE(host.on_fresh_file);
+  std::fclose(archive);
+  EXPECT_EQ(host.read_file("ARC.MOVED/CRC.CHK"), head + " 56845 \n/B.EXE 2     \n");
+  for (const char* left :
+       {"ARC.MOVED/CRC.CHK.jnl", "ARC.MOVED/CRC.CHK.jnl.new", "OUTSIDE/CRC.CHK.jnl.new"})
+    EXPECT_FALSE(entry_there(host, left)) << left;
+  EXPECT_EQ(host.read_file("OUTSIDE/CRC.CHK"), "theirs");
+  EXPECT_EQ(host.read_file("OUTSIDE/CRC.CHK.jnl"), "their journal");
+}
+
 }  // namespace
