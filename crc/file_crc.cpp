@@ -246,14 +246,16 @@ int crc_worker_slots() {
 }
 
 bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
-                        const std::function<void()>& on_block, dos::FileId* read_from) {
+                        const std::function<void()>& on_block, dos::FileId* read_from,
+                        const dos::DirectoryHold* held) {
   *crc = kCrcFailure;
   if (read_from != nullptr) *read_from = {};
   if (speed < 1 || speed > 9 || worker < 0 || worker >= kAheadWorkers) return false;
   long long length = 0;
-  const int handle = dos::open_read(path, &length);
+  dos::FileId opened;
+  const int handle = dos::open_read(path, &length, &opened, held);
   if (handle < 0) return false;
-  if (read_from != nullptr) *read_from = dos::file_id(handle);
+  if (read_from != nullptr) *read_from = opened;
   const int workers = worker_count();
   bool ok;
   std::unique_lock<std::mutex> lock(chunked_busy, std::defer_lock);

@@ -34,7 +34,8 @@ int crc_worker_slots();
 // file itself would take a step of long work (between two blocks; in chunks,
 // between the first thread's blocks): the program's thread takes the same
 // steps in the file's turn. `read_from`, when given, gets the identity of
-// the file read (unknown when none opened).
+// the file read (unknown when none opened). A file of the directory that
+// `held` holds is opened relative to it.
 bool file_crc_on_worker(const char* path, int speed, int worker, uint16_t* crc,
                         const std::function<void()>& on_block = {},
-                        dos::FileId* read_from = nullptr);
+                        dos::FileId* read_from = nullptr, const dos::DirectoryHold* held = nullptr);

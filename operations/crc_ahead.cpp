@@ -70,7 +70,8 @@ void CrcAhead::compute(int slot, int worker) {
   job.read_from = {};
   if (job.skip) return;
   if (worker == 0) {
-    job.ok = file_crc_on_worker(job.path, job.speed, 0, &job.crc, {}, &job.read_from);
+    job.ok =
+        file_crc_on_worker(job.path, job.speed, 0, &job.crc, {}, &job.read_from, job.hold.get());
     return;
   }
   // The calling thread may be waiting for this one: it is told at once.
@@ -83,7 +84,7 @@ void CrcAhead::compute(int slot, int worker) {
         }
         oldest_done_.notify_one();
       },
-      &job.read_from);
+      &job.read_from, job.hold.get());
 }
 
 void CrcAhead::ask(const Job& job) {

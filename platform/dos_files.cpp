@@ -87,8 +87,12 @@ struct Apart {
 // link (O_NOFOLLOW). A hard link is a name of the file itself, as on any
 // Linux program's write.
 // A name the caller made (`links` kNone) is found through no link at any step.
+// `length` and `id`, when given, get the file's as the one stat that refuses
+// what is not a regular file saw them. A file read in a directory that
+// `held` holds is opened relative to the held handle without a look-up.
 int open_regular(const char* path, Access access, long long* length = nullptr,
-                 const Apart& apart = {}, Links links = Links::kTypedPath) {
+                 const Apart& apart = {}, Links links = Links::kTypedPath, FileId* id = nullptr,
+                 const DirectoryHold* held = nullptr) {
   if (path == nullptr || *path == '\0') return -1;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
@@ -110,8 +114,10 @@ int open_regular(const char* path, Access access, long long* length = nullptr,
     // and never the whole path again, which may lead elsewhere by now.
     std::string_view name;
     int key = -1;
-    const int directory = platform::lend_directory(path, &name, &key);
-    if (directory >= 0) {
+    if (held != nullptr && held->holds_directory_of(path, &name)) {
+      fd = ::openat(held->handle(), name.data(), flags);
+      reached = true;
+    } else if (const int directory = platform::lend_directory(path, &name, &key); directory >= 0) {
       fd = ::openat(directory, name.data(), flags);  // the name ends the path
       platform::give_back(key);
       reached = true;
@@ -141,6 +147,7 @@ int open_regular(const char* path, Access access, long long* length = nullptr,
     return -1;
   }
   if (length != nullptr) *length = static_cast<long long>(st.st_size);
+  if (id != nullptr) *id = id_of(st);
   if (access == Access::kRead && platform::has_backend())
     platform::backend().opened_for_reading(path);
   return fd;
@@ -215,8 +222,22 @@ FileId stream_file_id(std::FILE* stream) {
   return stream == nullptr ? FileId{} : file_id(::fileno(stream));
 }
 
-DirectoryHold::DirectoryHold(const char* path)
-    : key_(path == nullptr ? -1 : platform::hold_directory(path)) {}
+DirectoryHold::DirectoryHold(const char* path) {
+  std::string_view name;
+  if (path == nullptr) return;
+  handle_ = platform::lend_directory(path, &name, &key_);
+  if (handle_ >= 0) directory_.assign(path, name.data() - path);
+}
+
+bool DirectoryHold::holds_directory_of(std::string_view path, std::string_view* name) const {
+  if (handle_ < 0 || path.size() <= directory_.size()) return false;
+  if (path.compare(0, directory_.size(), directory_) != 0) return false;
+  const std::string_view rest = path.substr(directory_.size());
+  if (rest.find_first_of("/\\") != std::string_view::npos) return false;
+  if (rest == "." || rest == "..") return false;
+  *name = rest;
+  return true;
+}
 
 DirectoryHold::~DirectoryHold() {
   platform::give_back(key_);
@@ -254,6 +275,10 @@ int open_read(const char* path) {
 
 int open_read(const char* path, long long* length) {
   return open_regular(path, Access::kRead, length);
+}
+
+int open_read(const char* path, long long* length, FileId* id, const DirectoryHold* held) {
+  return open_regular(path, Access::kRead, length, {}, Links::kTypedPath, id, held);
 }
 
 int open_write(const char* path) {

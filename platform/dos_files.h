@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -115,6 +116,10 @@ std::FILE* create_stream_apart(const char* path, const FileId* inputs, int count
 int open_read(const char* path);
 // The same, and the file's length as it was when opened (no second stat).
 int open_read(const char* path, long long* length);
+class DirectoryHold;
+// The same, and the identity of the file opened, from that same stat; a file
+// of the directory that `held` holds is opened relative to it.
+int open_read(const char* path, long long* length, FileId* id, const DirectoryHold* held = nullptr);
 int open_write(const char* path);  // create or truncate; refused when read-only or a link
 long read(int handle, void* buffer, long count);  // -1 on error
 // Reads at `offset` without moving the handle's position, so that several
@@ -175,8 +180,16 @@ class DirectoryHold {
   DirectoryHold(const DirectoryHold&) = delete;
   DirectoryHold& operator=(const DirectoryHold&) = delete;
 
+  // True when `path` names an entry of the held directory, with *name its
+  // last component: it is then opened relative to handle(), which stays
+  // open while the hold lives, so that no other thread is waited for.
+  bool holds_directory_of(std::string_view path, std::string_view* name) const;
+  int handle() const { return handle_; }
+
  private:
-  int key_;
+  int key_ = -1;
+  int handle_ = -1;
+  std::string directory_;  // the path's text up to its last separator
 };
 
 // DOS wildcard match of one name against one pattern ("*.*", "*.S?").

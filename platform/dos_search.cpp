@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,7 @@ void split_name(std::string_view s, std::string_view& base, std::string_view& ex
 // kind are passed over, as `find -type f` and `-type d` pass them, so a walk
 // never leaves its tree, loops, or acts on a file it reached through a name
 // of another directory; FIFOs, sockets and devices would block or never end.
-bool dos_entry_here(int dir_fd, const dirent& e, struct stat& st) {
+bool dos_entry_here(int dir_fd, const dirent64& e, struct stat& st) {
   if (e.d_type != DT_UNKNOWN && e.d_type != DT_REG && e.d_type != DT_DIR) return false;
   if (::fstatat(dir_fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
@@ -71,8 +72,17 @@ bool wildcard_match(const char* pattern, const char* name) {
   return part_matches(pb, nb) && part_matches(pe, ne);
 }
 
+// The listing is read straight from the kernel into a buffer of the
+// search's own: no stream to set up around the descriptor (fdopendir's stat
+// and two fcntl calls per directory).
+constexpr size_t kListingBytes = 32768;
+
 struct Search::State {
-  DIR* dir = nullptr;
+  int fd = -1;
+  bool fd_lent = false;  // the directory entry below owns `fd` and closes it
+  std::unique_ptr<char[]> listing;
+  size_t listed = 0;  // bytes in `listing`
+  size_t at = 0;      // the next entry's offset in it
   std::string pattern;
   uint8_t mask = 0;
   bool kind_only = false;
@@ -80,11 +90,29 @@ struct Search::State {
 
   int directory_key = -1;  // this search's directory, lent to opens of its files
 
+  // The next entry of the listing, or null at its end (or on an error).
+  const dirent64* read_entry() {
+    if (at >= listed) {
+      if (fd < 0) return nullptr;
+      if (listing == nullptr) listing = std::make_unique<char[]>(kListingBytes);
+      const ssize_t got = ::getdents64(fd, listing.get(), kListingBytes);
+      if (got <= 0) return nullptr;
+      listed = static_cast<size_t>(got);
+      at = 0;
+    }
+    const auto* e = reinterpret_cast<const dirent64*>(listing.get() + at);
+    at += e->d_reclen;
+    return e;
+  }
+
   void close() {
+    // The entry's descriptor is closed there once no open of its files uses it.
+    if (fd >= 0 && !fd_lent) ::close(fd);
     platform::search_ended(directory_key);
     directory_key = -1;
-    if (dir != nullptr) ::closedir(dir);
-    dir = nullptr;
+    fd = -1;
+    fd_lent = false;
+    listed = at = 0;
   }
   ~State() { close(); }
 };
@@ -114,12 +142,9 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   const std::string_view dos_directory = p.substr(0, name_at);
   const int fd = platform::open_search_directory(dos_directory, where.host.c_str());
   if (fd < 0) return false;
-  state_->dir = ::fdopendir(fd);
-  if (state_->dir == nullptr) {
-    ::close(fd);
-    return false;
-  }
+  state_->fd = fd;
   state_->directory_key = platform::search_started(dos_directory, fd);
+  state_->fd_lent = state_->directory_key >= 0;
   // Its subdirectories and files are reached through this entry only.
   if (state_->directory_key < 0 && !dos_directory.empty()) {
     state_->close();
@@ -131,8 +156,8 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
 
 bool Search::next() {
   State& s = *state_;
-  while (s.dir != nullptr) {
-    const dirent* e = ::readdir(s.dir);
+  for (;;) {
+    const dirent64* e = s.read_entry();
     if (e == nullptr) break;
     std::string_view name = e->d_name;
     const bool dot_entry = name == "." || name == "..";
@@ -154,7 +179,7 @@ bool Search::next() {
       return true;
     }
     struct stat st;
-    if (!dos_entry_here(::dirfd(s.dir), *e, st)) continue;
+    if (!dos_entry_here(s.fd, *e, st)) continue;
     uint8_t attributes = platform::dos_attributes(st.st_mode, name);
     if ((attributes & kDirectory) && !(s.mask & kDirectory)) continue;
     if ((attributes & kHidden) && !(s.mask & kHidden)) continue;

@@ -64,11 +64,23 @@ int open_search_directory(std::string_view dos_directory, const char* host_direc
   std::string_view parent, name;
   if (!dos_directory.empty() && (dos_directory.back() == '/' || dos_directory.back() == '\\') &&
       split(dos_directory.substr(0, dos_directory.size() - 1), &parent, &name)) {
-    std::lock_guard<std::mutex> lock(entries_lock);
-    const int key = find_entry(parent);
-    if (key >= 0 && entries[key].searching) {
+    int key = -1;
+    int handle = -1;
+    {
+      std::lock_guard<std::mutex> lock(entries_lock);
+      key = find_entry(parent);
+      if (key >= 0 && entries[key].searching) {
+        // Lent for the open, made outside the lock: the workers' opens of
+        // other files do not wait for this one.
+        ++entries[key].lent;
+        handle = entries[key].handle;
+      }
+    }
+    if (handle >= 0) {
       const std::string component(name);
-      return ::openat(entries[key].handle, component.c_str(), kFlags | O_NOFOLLOW);
+      const int fd = ::openat(handle, component.c_str(), kFlags | O_NOFOLLOW);
+      give_back(key);
+      return fd;
     }
   }
   return ::open(host_directory, kFlags);
@@ -81,8 +93,9 @@ int search_started(std::string_view dos_directory, int handle) {
   while (key < entries.size() && entries[key].handle >= 0) ++key;
   if (key == entries.size()) entries.emplace_back();
   Entry& e = entries[key];
-  e.handle = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
-  if (e.handle < 0) return -1;
+  // The entry owns the search's own descriptor from now on, and closes it
+  // when the search has ended and no open of its files uses it any more.
+  e.handle = handle;
   e.directory.assign(dos_directory);
   e.searching = true;
   e.lent = 0;
@@ -106,13 +119,6 @@ int lend_directory(std::string_view dos_path, std::string_view* name, int* key) 
   ++entries[k].lent;
   *key = k;
   return entries[k].handle;
-}
-
-int hold_directory(std::string_view dos_path) {
-  std::string_view name;
-  int key = -1;
-  lend_directory(dos_path, &name, &key);
-  return key;
 }
 
 void give_back(int key) {

@@ -19,8 +19,9 @@ namespace platform {
 // -1 when it cannot be opened.
 int open_search_directory(std::string_view dos_directory, const char* host_directory);
 
-// A search has opened `dos_directory` as `handle` (which it keeps: the entry
-// gets a copy). Returns a key for search_ended, or -1.
+// A search has opened `dos_directory` as `handle` and lists it. On success
+// the entry owns the handle: the search reads it until search_ended and never
+// closes it. Returns a key for search_ended, or -1 (the search keeps it).
 int search_started(std::string_view dos_directory, int handle);
 void search_ended(int key);
 
@@ -29,8 +30,6 @@ void search_ended(int key);
 // A search in progress is taken before a handle only held. Every handle lent
 // is given back with give_back.
 int lend_directory(std::string_view dos_path, std::string_view* name, int* key);
-// The same hold without the handle: a key for give_back, or -1.
-int hold_directory(std::string_view dos_path);
 void give_back(int key);
 
 // Closes every handle and forgets every search (platform::reset_state).

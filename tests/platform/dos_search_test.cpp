@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -240,6 +241,53 @@ TEST_F(DosSearch, ALentDirectoryOutlivesItsSearch) {
   ::close(file);
   platform::give_back(key);
   EXPECT_LT(platform::lend_directory("/LENT/F.EXE", &name, &key), 0);
+}
+
+// A hold taken during a search opens its directory's files relative to the
+// handle as the search had it, after the search ended and the path was
+// swapped for a link elsewhere; the open tells the identity of the file it
+// opened. A path of another directory, or deeper, is not the hold's.
+TEST_F(DosSearch, AHoldOpensItsDirectorysFilesAsTheSearchReachedThem) {
+  host.write_file("HELD/F.EXE", "1234");
+  host.write_file("HELD/SUB/G.EXE", "5678");
+  host.write_file("ELSE/F.EXE", "other");
+  std::unique_ptr<dos::DirectoryHold> hold;
+  {
+    dos::Search search;
+    ASSERT_TRUE(search.first("/HELD/*.*", 0));
+    hold = std::make_unique<dos::DirectoryHold>("/HELD/F.EXE");
+  }
+  ASSERT_EQ(std::rename(host.host("HELD").c_str(), host.host("MOVED").c_str()), 0);
+  ASSERT_EQ(::symlink(host.host("ELSE").c_str(), host.host("HELD").c_str()), 0);
+  long long length = 0;
+  dos::FileId id;
+  const int handle = dos::open_read("/HELD/F.EXE", &length, &id, hold.get());
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(length, 4);
+  EXPECT_TRUE(id.known());
+  EXPECT_EQ(id, dos::file_id(handle));
+  dos::close(handle);
+  std::string_view name;
+  EXPECT_FALSE(hold->holds_directory_of("/HELD/SUB/G.EXE", &name));
+  EXPECT_FALSE(hold->holds_directory_of("/ELSE/F.EXE", &name));
+  EXPECT_FALSE(hold->holds_directory_of("/HELD/..", &name));
+  EXPECT_LT(dos::open_read("/HELD/SUB/G.EXE", &length, &id, hold.get()), 0);
+}
+
+// A listing longer than one read of the kernel's is found whole.
+TEST_F(DosSearch, AListingOfManyReadsIsFoundWhole) {
+  std::set<std::string> made;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "A_LONGER_NAME_FOR_MANY_BYTES_" + std::to_string(i) + ".EXE";
+    host.write_file("MANY/" + name, "");
+    made.insert(name);
+  }
+  std::set<std::string> found;
+  dos::Search search;
+  for (bool more = search.first("/MANY/*.*", 0, dos::Search::Detail::kKindOnly); more;
+       more = search.next())
+    found.insert(search.found().name);
+  EXPECT_EQ(found, made);
 }
 
 }  // namespace

@@ -128,8 +128,7 @@ TEST(ProgramReset, PutsBackEveryKnobLetsTheHeldSampleGoAndClosesSearchHandles) {
   dos::close(sample);
   const int before = open_descriptors();
   const int directory = ::open(host.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(platform::search_started("/", directory), 0);  // the entry keeps a copy
-  ::close(directory);
+  ASSERT_GE(platform::search_started("/", directory), 0);  // the entry owns it now
   ASSERT_EQ(open_descriptors(), before + 1);
 
   reset_program_state();
