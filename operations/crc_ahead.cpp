@@ -108,7 +108,9 @@ void CrcAhead::ask(const Job& job) {
     steps_[slot] = 0;
     redo_[slot] = false;
     ++asked_;
-    wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
+    // Only when every worker sleeps: an awake one wakes the next itself as
+    // it takes a job (work), so that the wake-ups cost the walk nothing.
+    wake = idle_ == worker_count_ && idle_ > 0 && asked_ - started_ >= kStride;
   }
   if (wake) work_ready_.notify_one();
 }
@@ -118,12 +120,19 @@ bool CrcAhead::oldest_ready() {
   // Without workers the oldest is ready to be taken now, as if there were
   // no queue: its CRC is taken when it is taken.
   if (worker_count_ == 0) return true;
-  std::lock_guard<std::mutex> lock(mutex_);
-  return done_[taken_ % kQueue];
+  // A result is written before its done flag is raised.
+  return done_[taken_ % kQueue].load(std::memory_order_acquire);
 }
 
 CrcAhead::Job CrcAhead::take(bool in_turn) {
   const int slot = static_cast<int>(taken_ % kQueue);
+  // A result that is there, with no steps of long work to take in its turn
+  // and not to be taken again, is taken without the lock.
+  if (done_[slot].load(std::memory_order_acquire) && !redo_[slot] &&
+      (!in_turn || steps_[slot].load() == 0)) {
+    ++taken_;
+    return std::move(jobs_[slot]);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (!done_[slot] && started_ == taken_) {
     // No worker has it: it is taken here, on the calling thread's buffers,
@@ -209,7 +218,11 @@ void CrcAhead::work(int worker) {
     }
     const long long number = started_++;
     const int slot = static_cast<int>(number % kQueue);
+    // The jobs still waiting outnumber what the awake workers take in their
+    // stride: one more is woken, by this worker rather than by the walk.
+    const bool wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
     lock.unlock();
+    if (wake) work_ready_.notify_one();
     compute(slot, worker);
     lock.lock();
     done_[slot] = true;

@@ -83,7 +83,7 @@ class CrcAhead {
   bool redo_[kQueue] = {};
   std::atomic<long long> asked_ = 0;    // jobs queued so far
   std::atomic<long long> started_ = 0;  // jobs handed to a worker
-  long long taken_ = 0;                 // results taken
+  std::atomic<long long> taken_ = 0;    // results taken, by the calling thread alone
   bool stopping_ = false;
   std::atomic<bool> stopping_flag_ = false;
   bool waiting_ = false;  // the calling thread waits for the oldest result

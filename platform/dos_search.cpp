@@ -94,7 +94,7 @@ struct Search::State {
   const dirent64* read_entry() {
     if (at >= listed) {
       if (fd < 0) return nullptr;
-      if (listing == nullptr) listing = std::make_unique<char[]>(kListingBytes);
+      if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
       const ssize_t got = ::getdents64(fd, listing.get(), kListingBytes);
       if (got <= 0) return nullptr;
       listed = static_cast<size_t>(got);
