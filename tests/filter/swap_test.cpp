@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -72,8 +73,18 @@ TEST(SwapTest, AFileSwappedInAfterTheCheckIsNeverRun) {
   });
   std::string name = "X.EXE";
   char* words[] = {name.data()};
-  constexpr int kLaunches = 300;
-  for (int i = 0; i < kLaunches; ++i) filter_console_request(words, 1);
+  // Launches for a time, not a count: on a busy machine the swapper may get
+  // few turns, so the time stretches (up to 15 s) until it has had some.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  int launches = 0;
+  for (;;) {
+    const Clock::duration spent = Clock::now() - start;
+    if (spent > std::chrono::seconds(15)) break;
+    if (spent > std::chrono::seconds(2) && swaps.load() > 10) break;
+    filter_console_request(words, 1);
+    ++launches;
+  }
   stop = true;
   swapper.join();
 
@@ -82,7 +93,8 @@ TEST(SwapTest, AFileSwappedInAfterTheCheckIsNeverRun) {
   // The race was run: the file changed under many requests, and some passed.
   EXPECT_GT(swaps.load(), 10);
   EXPECT_GT(count_lines(runs, "verified"), 0);
-  std::printf("%d verified runs, %d swaps\n", count_lines(runs, "verified"), swaps.load());
+  std::printf("%d launches, %d verified runs, %d swaps\n", launches, count_lines(runs, "verified"),
+              swaps.load());
 }
 
 // The same, with the swap made at the worst moment: after the pass, just
