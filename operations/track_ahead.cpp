@@ -210,7 +210,9 @@ class TrackAhead {
       // searched before it is searched again now, in its turn, with the
       // steps of that search alone.
       const bool again = number < search_again_before_;
-      int result = wait_for(number, true, !again);
+      // A file to search again is not searched here first as well when no
+      // worker has started it: its steps would be taken twice.
+      int result = wait_for(number, !again, !again);
       if (again) result = track_search_file(job.path, &job.checked);
       track_file_verdict(job.path, room, result, job.checked);
       if (result == 1) search_again_before_ = asked_;
