@@ -209,8 +209,10 @@ void CrcAhead::work(int worker) {
                  [&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
       lock.lock();
     }
+    // The jobs left when the operation stops (an ESC in Verify) are never
+    // taken: they are not read.
+    if (stopping_) return;
     if (started_ == asked_) {
-      if (stopping_) return;
       ++idle_;
       work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
       --idle_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "crc/crc_state.h"
 #include "crc/file_crc.h"
 #include "operations/crc_ahead.h"
 #include "operations/operations_state.h"
@@ -368,6 +369,24 @@ TEST_F(WriteTest, CrcsTakenAheadGiveWhatCrcsTakenInTurnGive) {
       EXPECT_LT(records, 301) << c.what;
     }
   }
+}
+
+// CRCs asked but never taken (an operation stopped by an ESC) are not read
+// when the queue goes: its workers end after the file each has begun. Each
+// read here is slow, one byte a call, so that the walk's asks all come
+// before the workers could take more than a few.
+TEST_F(WriteTest, CrcsAskedButNeverTakenAreNotReadWhenTheQueueGoes) {
+  host.write_file("SLOW.EXE", std::string(16384, 'x'));
+  crc_state::reading.block = 1;
+  operations_state::crc_workers = 3;
+  {
+    CrcAhead ahead;
+    CrcAhead::Job job{};
+    std::strcpy(job.path, "SLOW.EXE");
+    job.speed = 5;
+    while (!ahead.full()) ahead.ask(job);
+  }
+  EXPECT_LT(host.opens_of("SLOW.EXE"), CrcAhead::kQueue / 2);
 }
 
 }  // namespace
