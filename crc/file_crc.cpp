@@ -16,6 +16,7 @@
 #include "crc/sample_gather.h"
 #include "platform/dos_files.h"
 #include "platform/long_work.h"
+#include "platform/worker_thread.h"
 #include "settings/settings.h"
 
 namespace {
@@ -176,7 +177,7 @@ bool chunked_crc(int handle, long long length, int speed, int workers, bool hook
   std::thread helpers[kChunkWorkers];
   for (int w = 1; w < workers; ++w) {
     try {
-      helpers[w] = std::thread([w] { chunked.work(w); });
+      helpers[w] = platform::start_worker_thread([w] { chunked.work(w); });
     } catch (const std::system_error&) {
       break;  // fewer threads take the same chunks
     }

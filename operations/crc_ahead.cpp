@@ -13,6 +13,7 @@
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
 #include "platform/long_work.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ CrcAhead::CrcAhead(int max_workers) {
   const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers, max_workers});
   for (int w = 1; w <= wanted; ++w) {
     try {
-      workers_[worker_count_] = std::thread([this, w] { work(w); });
+      workers_[worker_count_] = platform::start_worker_thread([this, w] { work(w); });
       ++worker_count_;
     } catch (const std::system_error&) {
       break;  // fewer workers do the same jobs

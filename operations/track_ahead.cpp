@@ -25,6 +25,7 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/long_work.h"
+#include "platform/worker_thread.h"
 #include "samples/sample_search.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
@@ -83,7 +84,7 @@ class TrackAhead {
     for (int w = 0; w < wanted; ++w) {
       try {
         areas_.push_back(std::make_unique<HeldSearchArea>());
-        threads_.emplace_back([this, w] { work(w); });
+        threads_.push_back(platform::start_worker_thread([this, w] { work(w); }));
       } catch (const std::system_error&) {
         break;  // fewer workers do the same jobs
       }
