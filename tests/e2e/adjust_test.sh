@@ -6,13 +6,7 @@
 source "$E2E_LIB"
 
 e2e_workdir
-tree="$work/t"
-mkdir -p "$tree"
-printf '123456789' >"$tree/A.COM"
-printf '%-40s%-40s\x05%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
-
-e2e_start "$work" "$BUILD_DIR/kavor"
-e2e_wait_for "To make a selection" || e2e_fail "no main screen"
+e2e_kavor_on_one_program
 before=$(e2e_capture)
 
 e2e_keys a

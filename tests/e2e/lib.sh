@@ -25,6 +25,18 @@ e2e_cleanup() {
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/kavor-e2e-$$-"*
 }
 
+# e2e_kavor_on_one_program: in $work, a tree $tree of one program A.COM and
+# a kavor.cfg at speed 5 whose Source Path names it; KAVOR started there and
+# on its main screen.
+e2e_kavor_on_one_program() {
+  tree="$work/t"
+  mkdir -p "$tree"
+  printf '123456789' >"$tree/A.COM"
+  printf '%-40s%-40s\x05%-75s' "$tree" "CRC.CHK" "EXECOM" >"$work/kavor.cfg"
+  e2e_start "$work" "$BUILD_DIR/kavor"
+  e2e_wait_for "To make a selection" || e2e_fail "no main screen"
+}
+
 # e2e_start DIR COMMAND...: start COMMAND in DIR in a fresh 80 x 25 pane.
 e2e_start() {
   local dir=$1
