@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -92,12 +90,9 @@ class TrackAhead {
   }
 
   ~TrackAhead() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      stopping_flag_ = true;
-    }
-    work_ready_.notify_all();
+    stopping_ = true;
+    wake_.fetch_add(1);
+    wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -173,17 +168,21 @@ class TrackAhead {
     return job;
   }
 
+  // The job goes to the workers without a lock: a spinning worker takes it
+  // at once, and a sleeping one is woken only when the jobs waiting
+  // outnumber what the busy ones take.
   void publish() {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_[asked_ % kQueue] = false;
-      steps_[asked_ % kQueue] = 0;
-      ++asked_;
-      const long long busy = workers() - idle_;
-      wake = idle_ > 0 && asked_ - started_ >= kStride * (busy + 1);
+    const int slot = static_cast<int>(asked_.load(std::memory_order_relaxed) % kQueue);
+    done_[slot].store(false, std::memory_order_relaxed);
+    steps_[slot].store(0, std::memory_order_relaxed);
+    const long long asked = asked_.fetch_add(1) + 1;
+    const int sleeping = sleeping_.load();
+    if (sleeping == 0) return;
+    const long long busy = workers() - sleeping;
+    if (asked - started_.load(std::memory_order_relaxed) >= kStride * (busy + 1)) {
+      wake_.fetch_add(1);
+      wake_.notify_one();
     }
-    if (wake) work_ready_.notify_one();
   }
 
   // The keyboard poll of a walk that searches in turn; ESC or an abort
@@ -214,7 +213,8 @@ class TrackAhead {
       // A file to search again is not searched here first as well when no
       // worker has started it: its steps would be taken twice.
       int result = wait_for(number, !again, !again);
-      if (again) result = track_search_file(job.path, &job.checked);
+      if (again)
+        result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold.get());
       track_file_verdict(job.path, room, result, job.checked);
       if (result == 1) search_again_before_ = asked_;
     } else {
@@ -223,6 +223,16 @@ class TrackAhead {
     job.hold.reset();
     ++taken_;
     for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
+  }
+
+  // The first job no thread has started, claimed for the caller; -1 when
+  // every job asked is started.
+  long long claim() {
+    long long first = started_.load();
+    while (first < asked_.load()) {
+      if (started_.compare_exchange_weak(first, first + 1)) return first;
+    }
+    return -1;
   }
 
   // The job's result once it is there; a job no worker has started is taken
@@ -235,15 +245,14 @@ class TrackAhead {
   int wait_for(long long number, bool search, bool steps) {
     const int slot = static_cast<int>(number % kQueue);
     Job& job = jobs_[slot];
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_[slot] && started_ == number) {
-      ++started_;
-      lock.unlock();
-      if (search && job.kind == Kind::kFile) job.result = track_search_file(job.path, &job.checked);
-      done_[slot] = true;
+    long long unstarted = number;
+    if (!done_[slot].load(std::memory_order_acquire) &&
+        started_.compare_exchange_strong(unstarted, number + 1)) {
+      if (search && job.kind == Kind::kFile)
+        job.result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold.get());
+      done_[slot].store(true, std::memory_order_relaxed);
       return job.result;
     }
-    lock.unlock();
     int stepped = 0;
     // The worker counts a step before it marks the job done.
     auto news = [&] { return done_[slot].load() || steps_[slot].load() > stepped; };
@@ -258,44 +267,48 @@ class TrackAhead {
         return job.result;
       }
       if (spin_until(news)) continue;
-      lock.lock();
-      waiting_ = true;
-      oldest_done_.wait(lock, news);
-      waiting_ = false;
-      lock.unlock();
+      // Asleep until a worker tells news: it looks whether this thread
+      // waits after its own news is stored, and this thread looks at the
+      // news after it says it waits.
+      const uint32_t seen = news_.load();
+      waiting_.store(true);
+      if (!news()) news_.wait(seen);
+      waiting_.store(false);
     }
   }
 
+  void tell_news() {
+    if (!waiting_.load()) return;
+    news_.fetch_add(1);
+    news_.notify_one();
+  }
+
   void work(int worker) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    int slot = 0;  // the job in hand
+    const std::function<void()> on_step = [this, &slot] {
+      steps_[slot].fetch_add(1);
+      tell_news();
+    };
     for (;;) {
-      if (started_ == asked_ && !stopping_) {
-        lock.unlock();
-        spin_until([&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
-        lock.lock();
-      }
-      if (started_ == asked_) {
-        if (stopping_) return;
-        ++idle_;
-        work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
-        --idle_;
+      const long long number = claim();
+      if (number < 0) {
+        if (stopping_.load()) return;
+        if (spin_until([&] { return started_.load() < asked_.load() || stopping_.load(); }))
+          continue;
+        // Asleep until woken; a job asked meanwhile is seen before.
+        const uint32_t seen = wake_.load();
+        sleeping_.fetch_add(1);
+        if (started_.load() >= asked_.load() && !stopping_.load()) wake_.wait(seen);
+        sleeping_.fetch_sub(1);
         continue;
       }
-      const int slot = static_cast<int>(started_++ % kQueue);
-      lock.unlock();
+      slot = static_cast<int>(number % kQueue);
       Job& job = jobs_[slot];
-      const std::function<void()> on_step = [this, slot] {
-        {
-          std::lock_guard<std::mutex> step_lock(mutex_);
-          ++steps_[slot];
-        }
-        oldest_done_.notify_one();
-      };
       if (job.kind == Kind::kFile)
-        job.result = track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step);
-      lock.lock();
-      done_[slot] = true;
-      if (waiting_) oldest_done_.notify_one();
+        job.result = track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step,
+                                       job.hold.get());
+      done_[slot].store(true);
+      tell_news();
     }
   }
 
@@ -303,19 +316,18 @@ class TrackAhead {
   std::atomic<bool> done_[kQueue] = {};
   // Steps of long work a worker's search passed so far.
   std::atomic<int> steps_[kQueue] = {};
-  std::atomic<long long> asked_ = 0;    // jobs queued so far
-  std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
-  long long taken_ = 0;                 // jobs whose turn came
-  long long search_again_before_ = 0;   // jobs asked before the last alert ended
+  // The counters the program's thread and the workers share, each on a
+  // cache line of its own.
+  alignas(64) std::atomic<long long> asked_ = 0;    // jobs queued so far
+  alignas(64) std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
+  alignas(64) std::atomic<int> sleeping_ = 0;       // workers asleep on wake_
+  std::atomic<uint32_t> wake_ = 0;
+  alignas(64) std::atomic<bool> waiting_ = false;  // the program's thread sleeps on news_
+  std::atomic<uint32_t> news_ = 0;
+  std::atomic<bool> stopping_ = false;
+  alignas(64) long long taken_ = 0;    // jobs whose turn came
+  long long search_again_before_ = 0;  // jobs asked before the last alert ended
   bool stopped_ = false;
-
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable oldest_done_;
-  bool stopping_ = false;
-  std::atomic<bool> stopping_flag_ = false;
-  bool waiting_ = false;  // the program's thread waits for the oldest result
-  int idle_ = 0;          // workers waiting for jobs
   std::vector<std::unique_ptr<HeldSearchArea>> areas_;
   // The last directory held, and its path text.
   std::shared_ptr<const dos::DirectoryHold> last_hold_;
