@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,10 @@ namespace {
 
 constexpr int kQueue = 256;
 constexpr int kPathMax = 74;  // the walk's file paths fit
-constexpr int kMostWorkers = 15;
+// The program's thread, which shows every file in turn, keeps up to about
+// eight workers busy on small files; more only wait on each other's opens
+// and closes in the kernel (one table of handles for the whole program).
+constexpr int kMostWorkers = 8;
 // Jobs waiting per busy worker before another worker is woken: a fast walk
 // does not pay a wake-up for every file.
 constexpr long long kStride = 4;
@@ -60,7 +64,9 @@ int workers_wanted() {
 
 enum class Kind : uint8_t { kFile, kLine };
 
-struct Job {
+// A line of its own for each job: the workers that fill neighbouring jobs
+// do not share one.
+struct alignas(64) Job {
   Kind kind = Kind::kLine;
   char path[kPathMax + 1] = {};
   std::string line;        // a line of the walk's own
@@ -70,7 +76,16 @@ struct Job {
   // The walk's directory of the path, kept open until the job's turn, so
   // that a worker opens the file relative to it after the walk has left it;
   // one hold serves the consecutive files of a directory.
-  std::shared_ptr<const dos::DirectoryHold> hold;
+  const dos::DirectoryHold* hold = nullptr;
+  std::atomic<bool> done = false;
+  std::atomic<int> steps = 0;  // steps of long work its search passed so far
+};
+
+// A directory held for the jobs up to `last_job`. Only the program's thread
+// counts its users: no count the workers' reads of the hold would share.
+struct HeldDirectory {
+  std::unique_ptr<const dos::DirectoryHold> hold;
+  long long last_job = 0;
 };
 
 class TrackAhead {
@@ -115,11 +130,12 @@ class TrackAhead {
     job.line.clear();
     const std::string_view whole = path;
     const std::string_view directory = whole.substr(0, whole.find_last_of("/\\") + 1);
-    if (last_hold_ == nullptr || directory != last_directory_) {
-      last_hold_ = std::make_shared<const dos::DirectoryHold>(path);
+    if (holds_.empty() || directory != last_directory_) {
+      holds_.push_back({std::make_unique<const dos::DirectoryHold>(path), 0});
       last_directory_.assign(directory);
     }
-    job.hold = last_hold_;
+    holds_.back().last_job = asked_;
+    job.hold = holds_.back().hold.get();
     publish();
     while (oldest_ready()) next();
   }
@@ -157,7 +173,7 @@ class TrackAhead {
   bool pending() const { return asked_ != taken_; }
 
   bool oldest_ready() const {
-    return pending() && done_[taken_ % kQueue].load(std::memory_order_acquire);
+    return pending() && jobs_[taken_ % kQueue].done.load(std::memory_order_acquire);
   }
 
   // The next free slot, after the oldest job's turn when the queue is full.
@@ -172,9 +188,9 @@ class TrackAhead {
   // at once, and a sleeping one is woken only when the jobs waiting
   // outnumber what the busy ones take.
   void publish() {
-    const int slot = static_cast<int>(asked_.load(std::memory_order_relaxed) % kQueue);
-    done_[slot].store(false, std::memory_order_relaxed);
-    steps_[slot].store(0, std::memory_order_relaxed);
+    Job& job = jobs_[asked_.load(std::memory_order_relaxed) % kQueue];
+    job.done.store(false, std::memory_order_relaxed);
+    job.steps.store(0, std::memory_order_relaxed);
     const long long asked = asked_.fetch_add(1) + 1;
     const int sleeping = sleeping_.load();
     if (sleeping == 0) return;
@@ -213,15 +229,17 @@ class TrackAhead {
       // A file to search again is not searched here first as well when no
       // worker has started it: its steps would be taken twice.
       int result = wait_for(number, !again, !again);
-      if (again)
-        result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold.get());
+      if (again) result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold);
       track_file_verdict(job.path, room, result, job.checked);
       if (result == 1) search_again_before_ = asked_;
     } else {
       wait_for(number, false, false);
     }
-    job.hold.reset();
+    job.hold = nullptr;
     ++taken_;
+    // The directories of jobs all taken are let go; the last one stays for
+    // the walk's next file.
+    while (holds_.size() > 1 && holds_.front().last_job < taken_) holds_.pop_front();
     for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
   }
 
@@ -243,27 +261,26 @@ class TrackAhead {
   // meanwhile off the keyboard, and one more would take keys meant for an
   // alert or a poll further on.
   int wait_for(long long number, bool search, bool steps) {
-    const int slot = static_cast<int>(number % kQueue);
-    Job& job = jobs_[slot];
+    Job& job = jobs_[number % kQueue];
     long long unstarted = number;
-    if (!done_[slot].load(std::memory_order_acquire) &&
+    if (!job.done.load(std::memory_order_acquire) &&
         started_.compare_exchange_strong(unstarted, number + 1)) {
       if (search && job.kind == Kind::kFile)
-        job.result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold.get());
-      done_[slot].store(true, std::memory_order_relaxed);
+        job.result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold);
+      job.done.store(true, std::memory_order_relaxed);
       return job.result;
     }
     int stepped = 0;
     // The worker counts a step before it marks the job done.
-    auto news = [&] { return done_[slot].load() || steps_[slot].load() > stepped; };
+    auto news = [&] { return job.done.load() || job.steps.load() > stepped; };
     for (;;) {
-      if (steps_[slot].load() > stepped) {
+      if (job.steps.load() > stepped) {
         ++stepped;
         if (steps) platform::long_work_step();
         continue;
       }
-      if (done_[slot].load()) {
-        if (steps_[slot].load() > stepped) continue;
+      if (job.done.load()) {
+        if (job.steps.load() > stepped) continue;
         return job.result;
       }
       if (spin_until(news)) continue;
@@ -284,9 +301,9 @@ class TrackAhead {
   }
 
   void work(int worker) {
-    int slot = 0;  // the job in hand
-    const std::function<void()> on_step = [this, &slot] {
-      steps_[slot].fetch_add(1);
+    Job* in_hand = nullptr;
+    const std::function<void()> on_step = [this, &in_hand] {
+      in_hand->steps.fetch_add(1);
       tell_news();
     };
     for (;;) {
@@ -302,20 +319,17 @@ class TrackAhead {
         sleeping_.fetch_sub(1);
         continue;
       }
-      slot = static_cast<int>(number % kQueue);
-      Job& job = jobs_[slot];
+      Job& job = jobs_[number % kQueue];
+      in_hand = &job;
       if (job.kind == Kind::kFile)
-        job.result = track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step,
-                                       job.hold.get());
-      done_[slot].store(true);
+        job.result =
+            track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step, job.hold);
+      job.done.store(true);
       tell_news();
     }
   }
 
   Job jobs_[kQueue];
-  std::atomic<bool> done_[kQueue] = {};
-  // Steps of long work a worker's search passed so far.
-  std::atomic<int> steps_[kQueue] = {};
   // The counters the program's thread and the workers share, each on a
   // cache line of its own.
   alignas(64) std::atomic<long long> asked_ = 0;    // jobs queued so far
@@ -329,8 +343,9 @@ class TrackAhead {
   long long search_again_before_ = 0;  // jobs asked before the last alert ended
   bool stopped_ = false;
   std::vector<std::unique_ptr<HeldSearchArea>> areas_;
-  // The last directory held, and its path text.
-  std::shared_ptr<const dos::DirectoryHold> last_hold_;
+  // The directories held for jobs not yet taken, the walk's last one at the
+  // back, and its path text.
+  std::deque<HeldDirectory> holds_;
   std::string last_directory_;
   std::vector<std::thread> threads_;
 };
