@@ -184,21 +184,33 @@ class TrackAhead {
     return job;
   }
 
-  // The job goes to the workers without a lock: a spinning worker takes it
-  // at once, and a sleeping one is woken only when the jobs waiting
-  // outnumber what the busy ones take.
+  // The job goes to the workers without a lock or a locked instruction: a
+  // spinning worker takes it at once, and a sleeping one is woken only when
+  // the jobs waiting outnumber what the busy ones take. A wake-up missed as
+  // a worker falls asleep only leaves it asleep until a later one: the
+  // program's thread searches any job no worker has started when its turn
+  // comes.
   void publish() {
-    Job& job = jobs_[asked_.load(std::memory_order_relaxed) % kQueue];
+    const long long number = asked_.load(std::memory_order_relaxed);
+    Job& job = jobs_[number % kQueue];
     job.done.store(false, std::memory_order_relaxed);
     job.steps.store(0, std::memory_order_relaxed);
-    const long long asked = asked_.fetch_add(1) + 1;
-    const int sleeping = sleeping_.load();
+    asked_.store(number + 1, std::memory_order_release);
+    wake_if_behind();
+  }
+
+  // Called by the program's thread as it asks and by each worker that takes
+  // a job, so that the program's thread pays for one wake-up where several
+  // workers are wanted.
+  void wake_if_behind() {
+    const int sleeping = sleeping_.load(std::memory_order_relaxed);
     if (sleeping == 0) return;
     const long long busy = workers() - sleeping;
-    if (asked - started_.load(std::memory_order_relaxed) >= kStride * (busy + 1)) {
-      wake_.fetch_add(1);
-      wake_.notify_one();
-    }
+    const long long waiting =
+        asked_.load(std::memory_order_relaxed) - started_.load(std::memory_order_relaxed);
+    if (waiting < kStride * (busy + 1)) return;
+    wake_.fetch_add(1);
+    wake_.notify_one();
   }
 
   // The keyboard poll of a walk that searches in turn; ESC or an abort
@@ -319,6 +331,7 @@ class TrackAhead {
         sleeping_.fetch_sub(1);
         continue;
       }
+      wake_if_behind();
       Job& job = jobs_[number % kQueue];
       in_hand = &job;
       if (job.kind == Kind::kFile)
