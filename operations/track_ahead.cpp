@@ -209,6 +209,9 @@ class TrackAhead {
     const long long waiting =
         asked_.load(std::memory_order_relaxed) - started_.load(std::memory_order_relaxed);
     if (waiting < kStride * (busy + 1)) return;
+    // One wake-up on its way at a time: a worker takes a while to run, and
+    // the jobs asked meanwhile would each send another.
+    if (wake_sent_.load(std::memory_order_relaxed) || wake_sent_.exchange(true)) return;
     wake_.fetch_add(1);
     wake_.notify_one();
   }
@@ -324,11 +327,15 @@ class TrackAhead {
         if (stopping_.load()) return;
         if (spin_until([&] { return started_.load() < asked_.load() || stopping_.load(); }))
           continue;
-        // Asleep until woken; a job asked meanwhile is seen before.
+        // Asleep until woken; a job asked meanwhile is seen before. A
+        // wake-up on its way may have found no one asleep: the next one
+        // may go as this worker falls asleep, and again once it wakes.
         const uint32_t seen = wake_.load();
         sleeping_.fetch_add(1);
+        wake_sent_.store(false);
         if (started_.load() >= asked_.load() && !stopping_.load()) wake_.wait(seen);
         sleeping_.fetch_sub(1);
+        wake_sent_.store(false);
         continue;
       }
       wake_if_behind();
@@ -349,6 +356,7 @@ class TrackAhead {
   alignas(64) std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
   alignas(64) std::atomic<int> sleeping_ = 0;       // workers asleep on wake_
   std::atomic<uint32_t> wake_ = 0;
+  std::atomic<bool> wake_sent_ = false;            // and no worker woken by it yet
   alignas(64) std::atomic<bool> waiting_ = false;  // the program's thread sleeps on news_
   std::atomic<uint32_t> news_ = 0;
   std::atomic<bool> stopping_ = false;
