@@ -4,7 +4,8 @@
 // occurs in no file, so that both read every file whole; everything from
 // the page cache. grep's counts go through a pipe. Prints ours / grep at
 // the end: below 1 means Track is faster.
-// Usage: track_bench [--files=N] [Google Benchmark flags]
+// Usage: track_bench [--files=N] [--workers=N] [Google Benchmark flags]
+// --workers=0 searches each file in its turn on the program's thread alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "bench/program_tree.h"
 #include "bench/side_by_side.h"
+#include "operations/operations_state.h"
 #include "operations/track.h"
 #include "platform/keyboard.h"
 #include "platform/testing/test_backend.h"
@@ -25,6 +27,7 @@
 namespace {
 
 int file_count = 20000;
+int workers = -1;  // as many as the machine has
 std::string tree;
 std::string needle_file;
 platform::TestBackend* drive = nullptr;
@@ -71,11 +74,15 @@ BENCHMARK(BM_Grep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0)
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--files=", 8) == 0) file_count = std::atoi(argv[i] + 8);
+    if (std::strncmp(argv[i], "--files=", 8) == 0)
+      file_count = std::atoi(argv[i] + 8);
+    else if (std::strncmp(argv[i], "--workers=", 10) == 0)
+      workers = std::atoi(argv[i] + 10);
   benchmark::Initialize(&argc, argv);
   platform::TestBackend host;  // real files below a temporary drive root
   drive = &host;
   reset_program_state();
+  operations_state::crc_workers = workers;
   make_tree(host);
   bench::run_or_die("find '" + tree + "' -type f -exec cat {} + > /dev/null");  // page cache
 

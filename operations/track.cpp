@@ -40,12 +40,12 @@ int track_file_line(const char* path) {
 }
 
 int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area,
-                      const std::function<void()>* on_step) {
-  const int file = dos::open_read(path);
+                      const std::function<void()>* on_step, const dos::DirectoryHold* held) {
+  // The file's identity comes from the stat that the open makes anyway.
+  const int file = dos::open_read(path, nullptr, checked, held);
   if (file < 0) return kCannotOpen;
   // The sample was read once when the walk began: no need to move it back.
   const int result = area != nullptr ? area->search(file, on_step) : sample_search_held(file);
-  *checked = dos::file_id(file);
   dos::close(file);
   return result;
 }

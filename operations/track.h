@@ -15,12 +15,14 @@ void track_check_file(const char* path);
 // path had left on it), the search of the held sample (`checked` tells the
 // file it read; on `area` when given, for a thread of its own, which calls
 // `on_step` where a search on the program's thread takes a step of long
-// work) and the verdict or the alert.
+// work; relative to `held` when it holds the file's directory) and the
+// verdict or the alert.
 constexpr int kCannotOpen = -2;
 class HeldSearchArea;
 int track_file_line(const char* path);
 int track_search_file(const char* path, dos::FileId* checked, HeldSearchArea* area = nullptr,
-                      const std::function<void()>* on_step = nullptr);
+                      const std::function<void()>* on_step = nullptr,
+                      const dos::DirectoryHold* held = nullptr);
 void track_file_verdict(const char* path, int room, int result, const dos::FileId& checked);
 
 // The sample menu in Track's panel: up to 17 "*.S?" files of the current

@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,7 +33,10 @@ namespace {
 
 constexpr int kQueue = 256;
 constexpr int kPathMax = 74;  // the walk's file paths fit
-constexpr int kMostWorkers = 15;
+// The program's thread, which shows every file in turn, keeps up to about
+// eight workers busy on small files; more only wait on each other's opens
+// and closes in the kernel (one table of handles for the whole program).
+constexpr int kMostWorkers = 8;
 // Jobs waiting per busy worker before another worker is woken: a fast walk
 // does not pay a wake-up for every file.
 constexpr long long kStride = 4;
@@ -62,7 +64,9 @@ int workers_wanted() {
 
 enum class Kind : uint8_t { kFile, kLine };
 
-struct Job {
+// A line of its own for each job: the workers that fill neighbouring jobs
+// do not share one.
+struct alignas(64) Job {
   Kind kind = Kind::kLine;
   char path[kPathMax + 1] = {};
   std::string line;        // a line of the walk's own
@@ -72,7 +76,16 @@ struct Job {
   // The walk's directory of the path, kept open until the job's turn, so
   // that a worker opens the file relative to it after the walk has left it;
   // one hold serves the consecutive files of a directory.
-  std::shared_ptr<const dos::DirectoryHold> hold;
+  const dos::DirectoryHold* hold = nullptr;
+  std::atomic<bool> done = false;
+  std::atomic<int> steps = 0;  // steps of long work its search passed so far
+};
+
+// A directory held for the jobs up to `last_job`. Only the program's thread
+// counts its users: no count the workers' reads of the hold would share.
+struct HeldDirectory {
+  std::unique_ptr<const dos::DirectoryHold> hold;
+  long long last_job = 0;
 };
 
 class TrackAhead {
@@ -92,12 +105,9 @@ class TrackAhead {
   }
 
   ~TrackAhead() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      stopping_flag_ = true;
-    }
-    work_ready_.notify_all();
+    stopping_ = true;
+    wake_.fetch_add(1);
+    wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -120,11 +130,12 @@ class TrackAhead {
     job.line.clear();
     const std::string_view whole = path;
     const std::string_view directory = whole.substr(0, whole.find_last_of("/\\") + 1);
-    if (last_hold_ == nullptr || directory != last_directory_) {
-      last_hold_ = std::make_shared<const dos::DirectoryHold>(path);
+    if (holds_.empty() || directory != last_directory_) {
+      holds_.push_back({std::make_unique<const dos::DirectoryHold>(path), 0});
       last_directory_.assign(directory);
     }
-    job.hold = last_hold_;
+    holds_.back().last_job = asked_;
+    job.hold = holds_.back().hold.get();
     publish();
     while (oldest_ready()) next();
   }
@@ -162,7 +173,7 @@ class TrackAhead {
   bool pending() const { return asked_ != taken_; }
 
   bool oldest_ready() const {
-    return pending() && done_[taken_ % kQueue].load(std::memory_order_acquire);
+    return pending() && jobs_[taken_ % kQueue].done.load(std::memory_order_acquire);
   }
 
   // The next free slot, after the oldest job's turn when the queue is full.
@@ -173,17 +184,36 @@ class TrackAhead {
     return job;
   }
 
+  // The job goes to the workers without a lock or a locked instruction: a
+  // spinning worker takes it at once, and a sleeping one is woken only when
+  // the jobs waiting outnumber what the busy ones take. A wake-up missed as
+  // a worker falls asleep only leaves it asleep until a later one: the
+  // program's thread searches any job no worker has started when its turn
+  // comes.
   void publish() {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_[asked_ % kQueue] = false;
-      steps_[asked_ % kQueue] = 0;
-      ++asked_;
-      const long long busy = workers() - idle_;
-      wake = idle_ > 0 && asked_ - started_ >= kStride * (busy + 1);
-    }
-    if (wake) work_ready_.notify_one();
+    const long long number = asked_.load(std::memory_order_relaxed);
+    Job& job = jobs_[number % kQueue];
+    job.done.store(false, std::memory_order_relaxed);
+    job.steps.store(0, std::memory_order_relaxed);
+    asked_.store(number + 1, std::memory_order_release);
+    wake_if_behind();
+  }
+
+  // Called by the program's thread as it asks and by each worker that takes
+  // a job, so that the program's thread pays for one wake-up where several
+  // workers are wanted.
+  void wake_if_behind() {
+    const int sleeping = sleeping_.load(std::memory_order_relaxed);
+    if (sleeping == 0) return;
+    const long long busy = workers() - sleeping;
+    const long long waiting =
+        asked_.load(std::memory_order_relaxed) - started_.load(std::memory_order_relaxed);
+    if (waiting < kStride * (busy + 1)) return;
+    // One wake-up on its way at a time: a worker takes a while to run, and
+    // the jobs asked meanwhile would each send another.
+    if (wake_sent_.load(std::memory_order_relaxed) || wake_sent_.exchange(true)) return;
+    wake_.fetch_add(1);
+    wake_.notify_one();
   }
 
   // The keyboard poll of a walk that searches in turn; ESC or an abort
@@ -214,15 +244,28 @@ class TrackAhead {
       // A file to search again is not searched here first as well when no
       // worker has started it: its steps would be taken twice.
       int result = wait_for(number, !again, !again);
-      if (again) result = track_search_file(job.path, &job.checked);
+      if (again) result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold);
       track_file_verdict(job.path, room, result, job.checked);
       if (result == 1) search_again_before_ = asked_;
     } else {
       wait_for(number, false, false);
     }
-    job.hold.reset();
+    job.hold = nullptr;
     ++taken_;
+    // The directories of jobs all taken are let go; the last one stays for
+    // the walk's next file.
+    while (holds_.size() > 1 && holds_.front().last_job < taken_) holds_.pop_front();
     for (size_t i = 0; i < job.polls.size() && !stopped_; ++i) poll_in_turn(job.polls[i]);
+  }
+
+  // The first job no thread has started, claimed for the caller; -1 when
+  // every job asked is started.
+  long long claim() {
+    long long first = started_.load();
+    while (first < asked_.load()) {
+      if (started_.compare_exchange_weak(first, first + 1)) return first;
+    }
+    return -1;
   }
 
   // The job's result once it is there; a job no worker has started is taken
@@ -233,92 +276,97 @@ class TrackAhead {
   // meanwhile off the keyboard, and one more would take keys meant for an
   // alert or a poll further on.
   int wait_for(long long number, bool search, bool steps) {
-    const int slot = static_cast<int>(number % kQueue);
-    Job& job = jobs_[slot];
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_[slot] && started_ == number) {
-      ++started_;
-      lock.unlock();
-      if (search && job.kind == Kind::kFile) job.result = track_search_file(job.path, &job.checked);
-      done_[slot] = true;
+    Job& job = jobs_[number % kQueue];
+    long long unstarted = number;
+    if (!job.done.load(std::memory_order_acquire) &&
+        started_.compare_exchange_strong(unstarted, number + 1)) {
+      if (search && job.kind == Kind::kFile)
+        job.result = track_search_file(job.path, &job.checked, nullptr, nullptr, job.hold);
+      job.done.store(true, std::memory_order_relaxed);
       return job.result;
     }
-    lock.unlock();
     int stepped = 0;
     // The worker counts a step before it marks the job done.
-    auto news = [&] { return done_[slot].load() || steps_[slot].load() > stepped; };
+    auto news = [&] { return job.done.load() || job.steps.load() > stepped; };
     for (;;) {
-      if (steps_[slot].load() > stepped) {
+      if (job.steps.load() > stepped) {
         ++stepped;
         if (steps) platform::long_work_step();
         continue;
       }
-      if (done_[slot].load()) {
-        if (steps_[slot].load() > stepped) continue;
+      if (job.done.load()) {
+        if (job.steps.load() > stepped) continue;
         return job.result;
       }
       if (spin_until(news)) continue;
-      lock.lock();
-      waiting_ = true;
-      oldest_done_.wait(lock, news);
-      waiting_ = false;
-      lock.unlock();
+      // Asleep until a worker tells news: it looks whether this thread
+      // waits after its own news is stored, and this thread looks at the
+      // news after it says it waits.
+      const uint32_t seen = news_.load();
+      waiting_.store(true);
+      if (!news()) news_.wait(seen);
+      waiting_.store(false);
     }
   }
 
+  void tell_news() {
+    if (!waiting_.load()) return;
+    news_.fetch_add(1);
+    news_.notify_one();
+  }
+
   void work(int worker) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Job* in_hand = nullptr;
+    const std::function<void()> on_step = [this, &in_hand] {
+      in_hand->steps.fetch_add(1);
+      tell_news();
+    };
     for (;;) {
-      if (started_ == asked_ && !stopping_) {
-        lock.unlock();
-        spin_until([&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
-        lock.lock();
-      }
-      if (started_ == asked_) {
-        if (stopping_) return;
-        ++idle_;
-        work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
-        --idle_;
+      const long long number = claim();
+      if (number < 0) {
+        if (stopping_.load()) return;
+        if (spin_until([&] { return started_.load() < asked_.load() || stopping_.load(); }))
+          continue;
+        // Asleep until woken; a job asked meanwhile is seen before. A
+        // wake-up on its way may have found no one asleep: the next one
+        // may go as this worker falls asleep, and again once it wakes.
+        const uint32_t seen = wake_.load();
+        sleeping_.fetch_add(1);
+        wake_sent_.store(false);
+        if (started_.load() >= asked_.load() && !stopping_.load()) wake_.wait(seen);
+        sleeping_.fetch_sub(1);
+        wake_sent_.store(false);
         continue;
       }
-      const int slot = static_cast<int>(started_++ % kQueue);
-      lock.unlock();
-      Job& job = jobs_[slot];
-      const std::function<void()> on_step = [this, slot] {
-        {
-          std::lock_guard<std::mutex> step_lock(mutex_);
-          ++steps_[slot];
-        }
-        oldest_done_.notify_one();
-      };
+      wake_if_behind();
+      Job& job = jobs_[number % kQueue];
+      in_hand = &job;
       if (job.kind == Kind::kFile)
-        job.result = track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step);
-      lock.lock();
-      done_[slot] = true;
-      if (waiting_) oldest_done_.notify_one();
+        job.result =
+            track_search_file(job.path, &job.checked, areas_[worker].get(), &on_step, job.hold);
+      job.done.store(true);
+      tell_news();
     }
   }
 
   Job jobs_[kQueue];
-  std::atomic<bool> done_[kQueue] = {};
-  // Steps of long work a worker's search passed so far.
-  std::atomic<int> steps_[kQueue] = {};
-  std::atomic<long long> asked_ = 0;    // jobs queued so far
-  std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
-  long long taken_ = 0;                 // jobs whose turn came
-  long long search_again_before_ = 0;   // jobs asked before the last alert ended
+  // The counters the program's thread and the workers share, each on a
+  // cache line of its own.
+  alignas(64) std::atomic<long long> asked_ = 0;    // jobs queued so far
+  alignas(64) std::atomic<long long> started_ = 0;  // jobs handed to a worker or taken here
+  alignas(64) std::atomic<int> sleeping_ = 0;       // workers asleep on wake_
+  std::atomic<uint32_t> wake_ = 0;
+  std::atomic<bool> wake_sent_ = false;            // and no worker woken by it yet
+  alignas(64) std::atomic<bool> waiting_ = false;  // the program's thread sleeps on news_
+  std::atomic<uint32_t> news_ = 0;
+  std::atomic<bool> stopping_ = false;
+  alignas(64) long long taken_ = 0;    // jobs whose turn came
+  long long search_again_before_ = 0;  // jobs asked before the last alert ended
   bool stopped_ = false;
-
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable oldest_done_;
-  bool stopping_ = false;
-  std::atomic<bool> stopping_flag_ = false;
-  bool waiting_ = false;  // the program's thread waits for the oldest result
-  int idle_ = 0;          // workers waiting for jobs
   std::vector<std::unique_ptr<HeldSearchArea>> areas_;
-  // The last directory held, and its path text.
-  std::shared_ptr<const dos::DirectoryHold> last_hold_;
+  // The directories held for jobs not yet taken, the walk's last one at the
+  // back, and its path text.
+  std::deque<HeldDirectory> holds_;
   std::string last_directory_;
   std::vector<std::thread> threads_;
 };

@@ -1,6 +1,7 @@
 // The message window and the hint bar.
 #include "shell/message.h"
 
+#include "platform/video.h"
 #include "shell/attributes.h"
 #include "shell/message_window.h"
 #include "shell/painter.h"
@@ -37,6 +38,12 @@ void msg_NewLine() {
 }
 
 void msg_Print(const char* text) {
+  // Every line of every walk comes through here: the characters go straight
+  // into their cells, and the cursor is left once where the last one went,
+  // as a put of each would leave it.
+  const uint8_t attribute = attr(ATTR_FRAME);
+  int last_row = -1;
+  int last_col = -1;
   for (; *text != '\0'; ++text) {
     uint8_t ch = static_cast<uint8_t>(*text);
     if (ch == '\n') {
@@ -46,9 +53,11 @@ void msg_Print(const char* text) {
     // The column moves before the character is written, so a fresh line
     // starts at column 37 and a continued one at column 36.
     if (++shell_state::msg_col > kRight) msg_NewLine();
-    screen_PutRun(shell_state::msg_col, shell_state::msg_row, 1, ch == '/' ? '\\' : ch,
-                  attr(ATTR_FRAME));
+    last_row = shell_state::msg_row;
+    last_col = shell_state::msg_col;
+    bios::poke(last_row, last_col, ch == '/' ? '\\' : ch, attribute);
   }
+  if (last_row >= 0) cursor_MoveTo(last_row, last_col);
 }
 
 void msg_End() {

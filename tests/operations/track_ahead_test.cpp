@@ -3,9 +3,12 @@
 // keys taken by the same polls and alerts, the same files deleted and names
 // printed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,37 @@ TEST(TrackAhead, AWorkersAreaSearchesAsTheHeldSearchDoes) {
     EXPECT_EQ(track_search_file("GONE.COM", &checked, &area), kCannotOpen) << block;
   }
   samples_state::read_size = 0;
+  dos::close(sample);
+}
+
+// A worker reads the file of the directory as the walk reached it, through
+// the walk's hold, also once that path leads elsewhere (a link to a
+// directory whose file of that name holds the sample), and tells the file
+// it read for the alert's deletion.
+TEST(TrackAhead, AWorkerSearchesTheFileTheWalkReached) {
+  platform::TestBackend host;
+  reset_program_state();
+  host.write_file("S.S1", complemented(kSample));
+  host.write_file("WALKED/F.COM", std::string(300, 'x'));
+  host.write_file("ELSE/F.COM", "x" + kSample);
+  const int sample = dos::open_read("S.S1");
+  ASSERT_EQ(sample_hold(sample), 0);
+  std::unique_ptr<dos::DirectoryHold> hold;
+  {
+    dos::Search search;
+    ASSERT_TRUE(search.first("/WALKED/*.*", 0));
+    hold = std::make_unique<dos::DirectoryHold>("/WALKED/F.COM");
+  }
+  const int walked = dos::open_read("/WALKED/F.COM");
+  const dos::FileId reached = dos::file_id(walked);
+  dos::close(walked);
+  ASSERT_EQ(std::rename(host.host("WALKED").c_str(), host.host("MOVED").c_str()), 0);
+  ASSERT_EQ(::symlink(host.host("ELSE").c_str(), host.host("WALKED").c_str()), 0);
+  HeldSearchArea area;
+  dos::FileId checked;
+  EXPECT_EQ(track_search_file("/WALKED/F.COM", &checked, &area, nullptr, hold.get()), 0);
+  EXPECT_EQ(checked, reached);
+  hold.reset();
   dos::close(sample);
 }
 
