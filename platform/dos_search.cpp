@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/dos_entry.h"
 #include "platform/dos_files.h"
+#include "platform/listing_ahead.h"
 #include "platform/path_resolve.h"
 #include "platform/search_directories.h"
 #include "text/ascii.h"
@@ -83,6 +85,11 @@ struct Search::State {
   std::unique_ptr<char[]> listing;
   size_t listed = 0;  // bytes in `listing`
   size_t at = 0;      // the next entry's offset in it
+  // Entries read ahead of the search (its first ones), and whether they run
+  // to the listing's end; the descriptor reads on after them.
+  std::vector<char> ahead;
+  size_t ahead_at = 0;
+  bool ahead_complete = false;
   std::string pattern;
   uint8_t mask = 0;
   bool kind_only = false;
@@ -92,6 +99,12 @@ struct Search::State {
 
   // The next entry of the listing, or null at its end (or on an error).
   const dirent64* read_entry() {
+    if (ahead_at < ahead.size()) {
+      const auto* e = reinterpret_cast<const dirent64*>(ahead.data() + ahead_at);
+      ahead_at += e->d_reclen;
+      return e;
+    }
+    if (ahead_complete) return nullptr;
     if (at >= listed) {
       if (fd < 0) return nullptr;
       if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
@@ -113,6 +126,9 @@ struct Search::State {
     fd = -1;
     fd_lent = false;
     listed = at = 0;
+    ahead.clear();
+    ahead_at = 0;
+    ahead_complete = false;
   }
   ~State() { close(); }
 };
@@ -140,7 +156,10 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   // descriptor from its parent and never through a link: the walk stays in
   // its tree when a directory is swapped for a link meanwhile.
   const std::string_view dos_directory = p.substr(0, name_at);
-  const int fd = platform::open_search_directory(dos_directory, where.host.c_str());
+  int fd = -1;
+  // Opened and listed ahead, the same way, when a walk named it before.
+  if (!platform::take_listing_ahead(dos_directory, &fd, &state_->ahead, &state_->ahead_complete))
+    fd = platform::open_search_directory(dos_directory, where.host.c_str());
   if (fd < 0) return false;
   state_->fd = fd;
   state_->directory_key = platform::search_started(dos_directory, fd);
