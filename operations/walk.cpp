@@ -66,7 +66,7 @@ bool holds_backslash(const char* name) {
 // beside the program's thread, none on one core or when the operations
 // take their CRCs in turn.
 int listing_threads() {
-  constexpr int kMostListingThreads = 4;
+  constexpr int kMostListingThreads = 2;
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   if (operations_state::crc_workers == 0 || cores < 2) return 0;
   return std::min(kMostListingThreads, cores - 1);
