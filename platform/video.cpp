@@ -103,6 +103,13 @@ void poke(int row, int col, uint8_t ch, uint8_t attr) {
   touch();
 }
 
+void poke_run(int row, int col, const uint8_t* chars, int count, uint8_t attr) {
+  if (row < 0 || row >= kRows) return;
+  for (int i = std::max(0, -col); i < count && col + i < kCols; ++i)
+    g_video.cells[row][col + i] = Cell{chars[i], attr};
+  touch();
+}
+
 Cell peek(int row, int col) {
   if (row < 0 || row >= kRows || col < 0 || col >= kCols) return Cell{};
   return g_video.cells[row][col];

@@ -54,6 +54,9 @@ void write_char_attr(uint8_t ch, uint8_t attr, int count);
 // Direct write into text-mode video memory; cells outside the screen are
 // ignored.
 void poke(int row, int col, uint8_t ch, uint8_t attr);
+// The characters into one row from (row, col) on, as many pokes; what falls
+// outside the screen is ignored.
+void poke_run(int row, int col, const uint8_t* chars, int count, uint8_t attr);
 Cell peek(int row, int col);
 
 // The cursor is shown when bit 5 of the start line is clear.

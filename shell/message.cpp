@@ -1,6 +1,8 @@
 // The message window and the hint bar.
 #include "shell/message.h"
 
+#include <algorithm>
+
 #include "shell/attributes.h"
 #include "shell/message_window.h"
 #include "shell/painter.h"
@@ -37,17 +39,29 @@ void msg_NewLine() {
 }
 
 void msg_Print(const char* text) {
-  for (; *text != '\0'; ++text) {
-    uint8_t ch = static_cast<uint8_t>(*text);
-    if (ch == '\n') {
+  const uint8_t attribute = attr(ATTR_FRAME);
+  while (*text != '\0') {
+    if (*text == '\n') {
       msg_NewLine();
+      ++text;
       continue;
     }
-    // The column moves before the character is written, so a fresh line
-    // starts at column 37 and a continued one at column 36.
-    if (++shell_state::msg_col > kRight) msg_NewLine();
-    screen_PutRun(shell_state::msg_col, shell_state::msg_row, 1, ch == '/' ? '\\' : ch,
-                  attr(ATTR_FRAME));
+    // The column moves before each character is written, so a fresh line
+    // starts at column 37 and a continued one at column 36. The characters
+    // up to the line's end or the window's edge go in one run.
+    int start = shell_state::msg_col + 1;
+    if (start > kRight) {
+      msg_NewLine();
+      start = shell_state::msg_col;
+    }
+    uint8_t run[kRight + 1];
+    const int room = std::min(kRight - start + 1, static_cast<int>(sizeof run));
+    int count = 0;
+    for (; count < room && text[count] != '\0' && text[count] != '\n'; ++count)
+      run[count] = text[count] == '/' ? '\\' : static_cast<uint8_t>(text[count]);
+    screen_PutChars(start, shell_state::msg_row, run, count, attribute);
+    shell_state::msg_col = start + count - 1;
+    text += count;
   }
 }
 

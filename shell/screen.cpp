@@ -21,6 +21,12 @@ void screen_PutRun(int col, int row, int count, uint8_t ch, uint8_t attribute) {
   bios::write_char_attr(ch, attribute, count);
 }
 
+void screen_PutChars(int col, int row, const uint8_t* chars, int count, uint8_t attribute) {
+  if (count <= 0) return;
+  bios::poke_run(row, col, chars, count, attribute);
+  bios::set_cursor_position(row, col + count - 1);
+}
+
 void screen_PutText(const char* text, uint8_t attribute) {
   // Straight into video memory from the cursor cell; the text never wraps,
   // so whatever passes column 79 is dropped.
