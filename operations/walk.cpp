@@ -121,6 +121,10 @@ void Walk::directory(const std::string& path) {
   ++depth;
   try {
     dos::Search search;
+    // The second search goes over the first one's entries again where the
+    // files worked on first cannot have changed the listing (an alert's
+    // delete would), else the directory is listed again after them.
+    search.keep_for_second_pass(ahead.listings == Listings::kUnchanged);
     // A directory without subdirectories is not searched a second time:
     // that search would find nothing to walk.
     if (files(search, path, pattern)) {
@@ -163,7 +167,7 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
 
 void Walk::subdirectories(dos::Search& search, const std::string& path,
                           const std::string& pattern) {
-  for (bool found = search.first(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
+  for (bool found = search.second_pass(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
        found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
@@ -183,11 +187,7 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
 }  // namespace
 
 void walk_tree(char* path, const FileAction& action) {
-  walk_tree(path, action, WalkLines{});
-}
-
-void walk_tree(char* path, const FileAction& action, const WalkLines& say) {
-  walk_tree(path, action, WalkAhead{say, {}, {}});
+  walk_tree(path, action, WalkAhead{});
 }
 
 void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {

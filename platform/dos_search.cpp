@@ -78,6 +78,8 @@ bool wildcard_match(const char* pattern, const char* name) {
 // search's own: no stream to set up around the descriptor (fdopendir's stat
 // and two fcntl calls per directory).
 constexpr size_t kListingBytes = 32768;
+// The most of a listing kept for a second pass over it.
+constexpr size_t kKeptBytes = 1 << 20;
 
 struct Search::State {
   int fd = -1;
@@ -90,6 +92,11 @@ struct Search::State {
   std::vector<char> ahead;
   size_t ahead_at = 0;
   bool ahead_complete = false;
+  // Kept for a second pass: every entry read goes into `ahead`, and the
+  // search stays open at its end until rewound or ended.
+  bool keep = false;
+  bool ended = false;
+  std::string whole_pattern;  // as first() was given it
   std::string pattern;
   uint8_t mask = 0;
   bool kind_only = false;
@@ -105,6 +112,19 @@ struct Search::State {
       return e;
     }
     if (ahead_complete) return nullptr;
+    if (keep) {
+      if (ahead.size() < kKeptBytes) {
+        if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
+        const ssize_t got = fd < 0 ? -1 : ::getdents64(fd, listing.get(), kListingBytes);
+        if (got <= 0) {
+          ahead_complete = got == 0;
+          return nullptr;
+        }
+        ahead.insert(ahead.end(), listing.get(), listing.get() + got);
+        return read_entry();
+      }
+      keep = false;  // too long to keep: the second pass lists it again
+    }
     if (at >= listed) {
       if (fd < 0) return nullptr;
       if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
@@ -129,6 +149,7 @@ struct Search::State {
     ahead.clear();
     ahead_at = 0;
     ahead_complete = false;
+    ended = false;
   }
   ~State() { close(); }
 };
@@ -146,6 +167,7 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   size_t name_at = cut != std::string_view::npos ? cut + 1 : (p.size() >= 2 && p[1] == ':' ? 2 : 0);
   const std::string dir = name_at == 0 ? std::string(".") : std::string(p.substr(0, name_at));
   state_->pattern = std::string(p.substr(name_at));
+  state_->whole_pattern.assign(p);
   state_->mask = attribute_mask;
   state_->kind_only = detail == Detail::kKindOnly;
   // A search for the volume label alone finds nothing: the drive has none.
@@ -208,8 +230,28 @@ bool Search::next() {
     found_.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     return true;
   }
+  if (s.keep && s.ahead_complete) {
+    s.ended = true;  // open for the second pass
+    return false;
+  }
   s.close();
   return false;
+}
+
+void Search::keep_for_second_pass(bool keep) {
+  state_->keep = keep;
+}
+
+bool Search::second_pass(const char* pattern, uint8_t attribute_mask, Detail detail) {
+  State& s = *state_;
+  if (!s.keep || !s.ended || !s.ahead_complete || pattern == nullptr ||
+      s.whole_pattern != pattern || attribute_mask != s.mask ||
+      (detail == Detail::kKindOnly) != s.kind_only)
+    return first(pattern, attribute_mask, detail);
+  s.keep = false;
+  s.ended = false;
+  s.ahead_at = 0;
+  return next();
 }
 
 }  // namespace dos
