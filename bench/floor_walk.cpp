@@ -1,11 +1,14 @@
 // The floor of a walk over a tree of files: N threads take the directories
 // from one shared list, and for each regular file do only openat, read to
 // its end and close. No CRC, no screen, no records: what reading the tree
-// costs the machine. Prints the files and bytes read.
+// costs the machine. Given a file instead, N threads read it with pread in
+// turns of 1 MiB: the floor of a CRC of one large file. Prints the files and
+// bytes read.
 //
-// Usage: floor_walk DIR [THREADS]
+// Usage: floor_walk DIR|FILE [THREADS]
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,6 +82,26 @@ void work() {
   }
 }
 
+constexpr long long kTurn = 1 << 20;
+
+void read_file(const char* path, int threads) {
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return;
+  struct stat st;
+  fstat(file, &st);
+  std::atomic<long long> next = 0;
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i)
+    pool.emplace_back([&] {
+      std::vector<char> buffer(kTurn);
+      for (long long at; (at = next.fetch_add(kTurn)) < st.st_size;)
+        bytes_read += pread(file, buffer.data(), kTurn, at);
+    });
+  for (std::thread& t : pool) t.join();
+  close(file);
+  ++files_read;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +110,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
+  struct stat st;
+  if (stat(argv[1], &st) == 0 && S_ISREG(st.st_mode)) {
+    read_file(argv[1], threads > 0 ? threads : 1);
+    std::printf("%lld files, %lld bytes\n", files_read.load(), bytes_read.load());
+    return 0;
+  }
   directories.push_back(argv[1]);
   std::vector<std::thread> pool;
   for (int i = 0; i < (threads > 0 ? threads : 1); ++i) pool.emplace_back(work);

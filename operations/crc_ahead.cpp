@@ -89,7 +89,6 @@ void CrcAhead::compute(int slot, int worker) {
 }
 
 void CrcAhead::ask(const Job& job) {
-  bool wake = false;
   std::shared_ptr<const dos::DirectoryHold> hold;
   if (!job.skip) {
     const std::string_view path = job.path;
@@ -100,20 +99,32 @@ void CrcAhead::ask(const Job& job) {
     }
     hold = last_hold_;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int slot = static_cast<int>(asked_ % kQueue);
-    jobs_[slot] = job;
-    jobs_[slot].hold = std::move(hold);
-    done_[slot] = false;
-    steps_[slot] = 0;
-    redo_[slot] = false;
-    ++asked_;
-    // Only when every worker sleeps: an awake one wakes the next itself as
-    // it takes a job (work), so that the wake-ups cost the walk nothing.
-    wake = idle_ == worker_count_ && idle_ > 0 && asked_ - started_ >= kStride;
-  }
-  if (wake) work_ready_.notify_one();
+  // The slot is free: its last job was taken, and no worker starts a job
+  // before it is asked. Asked without the lock: a worker sees the job once
+  // `asked_` counts it.
+  const long long number = asked_.load();
+  const int slot = static_cast<int>(number % kQueue);
+  jobs_[slot] = job;
+  jobs_[slot].hold = std::move(hold);
+  done_[slot] = false;
+  steps_[slot] = 0;
+  redo_[slot] = false;
+  asked_.store(number + 1);
+  // Only when every worker sleeps: an awake one wakes the next itself as
+  // it takes a job (work), so that the wake-ups cost the walk nothing.
+  if (idle_.load() == worker_count_ && worker_count_ > 0 && number + 1 - started_.load() >= kStride)
+    wake_worker();
+}
+
+void CrcAhead::wake_worker() {
+  // Through the lock: a worker about to sleep has either seen the new job
+  // or sleeps already when it is told.
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  work_ready_.notify_one();
+}
+
+bool CrcAhead::claim(long long number) {
+  return started_.compare_exchange_strong(number, number + 1);
 }
 
 bool CrcAhead::oldest_ready() {
@@ -135,10 +146,9 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
     return std::move(jobs_[slot]);
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!done_[slot] && started_ == taken_) {
+  if (!done_[slot] && claim(taken_)) {
     // No worker has it: it is taken here, on the calling thread's buffers,
     // unless it is only taken back.
-    ++started_;
     if (in_turn) {
       lock.unlock();
       compute(slot, 0);
@@ -195,40 +205,43 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
 void CrcAhead::redo(const char* path) {
   std::lock_guard<std::mutex> lock(mutex_);
   // Only jobs handed to a worker: one not started yet is read after now.
-  for (long long number = taken_; number < started_; ++number) {
+  const long long started = started_.load();
+  for (long long number = taken_; number < started; ++number) {
     const int slot = static_cast<int>(number % kQueue);
     if (std::strcmp(jobs_[slot].path, path) == 0) redo_[slot] = true;
   }
 }
 
 void CrcAhead::work(int worker) {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (started_ == asked_ && !stopping_) {
-      lock.unlock();
+    long long number = started_.load();
+    if (number == asked_.load()) {
       spin_until(kWorkerSpins,
                  [&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
-      lock.lock();
-    }
-    // The jobs left when the operation stops (an ESC in Verify) are never
-    // taken: they are not read.
-    if (stopping_) return;
-    if (started_ == asked_) {
-      ++idle_;
-      work_ready_.wait(lock, [&] { return stopping_ || started_ < asked_; });
-      --idle_;
+      std::unique_lock<std::mutex> lock(mutex_);
+      // The jobs left when the operation stops (an ESC in Verify) are never
+      // taken: they are not read.
+      if (stopping_) return;
+      if (started_.load() == asked_.load()) {
+        ++idle_;
+        work_ready_.wait(lock, [&] { return stopping_ || started_.load() < asked_.load(); });
+        --idle_;
+      }
       continue;
     }
-    const long long number = started_++;
+    if (stopping_flag_.load()) return;
+    if (!claim(number)) continue;  // another worker, or the calling thread, has it
     const int slot = static_cast<int>(number % kQueue);
     // The jobs still waiting outnumber what the awake workers take in their
     // stride: one more is woken, by this worker rather than by the walk.
-    const bool wake = idle_ > 0 && asked_ - started_ >= kStride * (worker_count_ - idle_ + 1);
-    lock.unlock();
-    if (wake) work_ready_.notify_one();
+    const int idle = idle_.load();
+    if (idle > 0 && asked_.load() - number - 1 >= kStride * (worker_count_ - idle + 1))
+      wake_worker();
     compute(slot, worker);
-    lock.lock();
-    done_[slot] = true;
-    if (waiting_ && number == taken_) oldest_done_.notify_one();
+    done_[slot].store(true);
+    if (waiting_.load() && number == taken_.load()) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      oldest_done_.notify_one();
+    }
   }
 }

@@ -68,12 +68,15 @@ class CrcAhead {
   void work(int worker);
   // Worker 0 is the calling thread.
   void compute(int slot, int worker);
+  void wake_worker();
+  // Takes job `number` for the calling thread, unless a worker has.
+  bool claim(long long number);
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable oldest_done_;
-  // Changed under the mutex; the atomics let a thread that is about to
-  // sleep look once more without it.
+  // Jobs are asked and handed out without the mutex (the counters below);
+  // it guards the sleeps and wake-ups, the steps and the jobs taken again.
   Job jobs_[kQueue];
   std::atomic<bool> done_[kQueue] = {};
   // Steps of long work a worker's read passed so far: the calling thread
@@ -86,8 +89,9 @@ class CrcAhead {
   std::atomic<long long> taken_ = 0;    // results taken, by the calling thread alone
   bool stopping_ = false;
   std::atomic<bool> stopping_flag_ = false;
-  bool waiting_ = false;  // the calling thread waits for the oldest result
-  int idle_ = 0;          // workers waiting for jobs
+  // The calling thread waits for the oldest result.
+  std::atomic<bool> waiting_ = false;
+  std::atomic<int> idle_ = 0;  // workers waiting for jobs
   int worker_count_ = 0;
   std::thread workers_[kMaxWorkers];
   // The calling thread's: the last directory held, and its path text.

@@ -42,7 +42,7 @@ void run_lock_button(int button, int box_variant, FileAction action, void (*type
     // A final "/" names a directory; the walk leaves its rooted form in the
     // name when that still fits the box.
     if (name[last] == '/') {
-      walk_tree(name, action);
+      walk_tree(name, action, WalkAhead{{}, {}, {}, Listings::kUnchanged});
     } else {
       // The typed name is resolved once; the box keeps it as typed.
       char file[kNameBuffer];

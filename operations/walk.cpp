@@ -2,13 +2,17 @@
 // matching files, then its subdirectories), one search state per level.
 #include "operations/walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
+#include "operations/operations_state.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/keyboard.h"
+#include "platform/listing_ahead.h"
 #include "platform/long_work.h"
 #include "settings/settings.h"
 #include "shell/message.h"
@@ -56,6 +60,16 @@ constexpr const char* kBackslash = "\nBackslash in name, skipped : ";
 
 bool holds_backslash(const char* name) {
   return std::strchr(name, '\\') != nullptr;
+}
+
+// Threads that open and list subdirectories ahead of the walk: a few
+// beside the program's thread, none on one core or when the operations
+// take their CRCs in turn.
+int listing_threads() {
+  constexpr int kMostListingThreads = 2;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (operations_state::crc_workers == 0 || cores < 2) return 0;
+  return std::min(kMostListingThreads, cores - 1);
 }
 
 struct Walk {
@@ -107,6 +121,10 @@ void Walk::directory(const std::string& path) {
   ++depth;
   try {
     dos::Search search;
+    // The second search goes over the first one's entries again where the
+    // files worked on first cannot have changed the listing (an alert's
+    // delete would), else the directory is listed again after them.
+    search.keep_for_second_pass(ahead.listings == Listings::kUnchanged);
     // A directory without subdirectories is not searched a second time:
     // that search would find nothing to walk.
     if (files(search, path, pattern)) {
@@ -126,7 +144,13 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
        found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     const bool directory = (f.attributes & dos::kDirectory) != 0;
-    if (directory && !is_dot_entry(f.name)) has_subdirectory = true;
+    if (directory && !is_dot_entry(f.name)) {
+      has_subdirectory = true;
+      // Opened and listed on another thread while this directory's files
+      // are worked on; the second search below comes to it in this order.
+      if (!holds_backslash(f.name) && path.size() + std::strlen(f.name) + 1 <= kDirectoryMax)
+        dos::list_ahead(path, f.name);
+    }
     if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
       if (holds_backslash(f.name)) {
         print(kBackslash, path, f.name);
@@ -143,7 +167,7 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
 
 void Walk::subdirectories(dos::Search& search, const std::string& path,
                           const std::string& pattern) {
-  for (bool found = search.first(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
+  for (bool found = search.second_pass(pattern.c_str(), kEveryKind, dos::Search::Detail::kKindOnly);
        found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
@@ -163,11 +187,7 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
 }  // namespace
 
 void walk_tree(char* path, const FileAction& action) {
-  walk_tree(path, action, WalkLines{});
-}
-
-void walk_tree(char* path, const FileAction& action, const WalkLines& say) {
-  walk_tree(path, action, WalkAhead{say, {}, {}});
+  walk_tree(path, action, WalkAhead{});
 }
 
 void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {
@@ -186,6 +206,7 @@ void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {
   dos::match_case(host_start.data());
   // An ESC typed while a large file is read waits for the walk's next poll.
   platform::PollingOperation polling;
+  const dos::ListingAhead listing_ahead(listing_threads());
   Walk walk{action, ahead.say, ahead};
   walk.directory(host_start);
 }

@@ -17,22 +17,26 @@ using FileAction = std::function<void(const char* path)>;
 // A normalised path longer than 40 characters is walked but not written
 // back, so that a 40-character setting never grows.
 void walk_tree(char* path, const FileAction& action);
-// The same; when `say` is given, the walk's own lines ("> Working on", a
-// name skipped) go to it instead of the message window, so that an action
-// that works ahead can show them in their turn.
-using WalkLines = std::function<void(const std::string& line)>;
-void walk_tree(char* path, const FileAction& action, const WalkLines& say);
-// The same for an action that works ahead of what it shows: `poll`, when
+// The same for an action that works ahead of what it shows: when `say` is
+// given, the walk's own lines ("> Working on", a name skipped) go to it
+// instead of the message window, so that they show in their turn; `poll`, when
 // given, is called between entries instead of the keyboard poll, with the
 // number of directories being walked, and true from it stops the walk as an
 // ESC does (after a stop the walk polls once more in each enclosing
 // directory as it leaves it); `relisting`, when given, is called before a
 // directory is listed again for its subdirectories, so that what the action
 // did to that directory's files (a file deleted) is done by then.
+// `listings` kUnchanged says the action never adds or removes a file (it
+// reads files or changes their modes): the walk then goes over a
+// directory's first listing again for its subdirectories instead of listing
+// it twice. The polls between entries are the same either way.
+enum class Listings { kMayChange, kUnchanged };
+using WalkLines = std::function<void(const std::string& line)>;
 struct WalkAhead {
   WalkLines say;
   std::function<bool(int depth)> poll;
   std::function<void()> relisting;
+  Listings listings = Listings::kMayChange;
 };
 void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead);
 

@@ -176,7 +176,10 @@ void write_archive() {
       AheadWriter writer(archive);
       walk_tree(
           settings.source_path, [&writer](const char* path) { writer.file(path); },
-          [&writer](const std::string& text) { writer.line(text); });
+          WalkAhead{[&writer](const std::string& text) { writer.line(text); },
+                    {},
+                    {},
+                    Listings::kUnchanged});
       written = writer.finish();
       if (!written && !writer.failed()) report_write_error();
     }

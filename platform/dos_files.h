@@ -163,6 +163,13 @@ class Search {
   bool next();
   const FindResult& found() const { return found_; }
 
+  // Before first(): the listing is kept whole, and the directory open, for
+  // one second pass, which second_pass() then makes over the same entries
+  // instead of listing the directory again. Where the listing was too long
+  // to keep, or the search failed, second_pass() is first() again.
+  void keep_for_second_pass(bool keep);
+  bool second_pass(const char* pattern, uint8_t attribute_mask, Detail detail = Detail::kFull);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

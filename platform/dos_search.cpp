@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/dos_entry.h"
 #include "platform/dos_files.h"
+#include "platform/listing_ahead.h"
 #include "platform/path_resolve.h"
 #include "platform/search_directories.h"
 #include "text/ascii.h"
@@ -76,6 +78,8 @@ bool wildcard_match(const char* pattern, const char* name) {
 // search's own: no stream to set up around the descriptor (fdopendir's stat
 // and two fcntl calls per directory).
 constexpr size_t kListingBytes = 32768;
+// The most of a listing kept for a second pass over it.
+constexpr size_t kKeptBytes = 1 << 20;
 
 struct Search::State {
   int fd = -1;
@@ -83,6 +87,16 @@ struct Search::State {
   std::unique_ptr<char[]> listing;
   size_t listed = 0;  // bytes in `listing`
   size_t at = 0;      // the next entry's offset in it
+  // Entries read ahead of the search (its first ones), and whether they run
+  // to the listing's end; the descriptor reads on after them.
+  std::vector<char> ahead;
+  size_t ahead_at = 0;
+  bool ahead_complete = false;
+  // Kept for a second pass: every entry read goes into `ahead`, and the
+  // search stays open at its end until rewound or ended.
+  bool keep = false;
+  bool ended = false;
+  std::string whole_pattern;  // as first() was given it
   std::string pattern;
   uint8_t mask = 0;
   bool kind_only = false;
@@ -92,6 +106,25 @@ struct Search::State {
 
   // The next entry of the listing, or null at its end (or on an error).
   const dirent64* read_entry() {
+    if (ahead_at < ahead.size()) {
+      const auto* e = reinterpret_cast<const dirent64*>(ahead.data() + ahead_at);
+      ahead_at += e->d_reclen;
+      return e;
+    }
+    if (ahead_complete) return nullptr;
+    if (keep) {
+      if (ahead.size() < kKeptBytes) {
+        if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
+        const ssize_t got = fd < 0 ? -1 : ::getdents64(fd, listing.get(), kListingBytes);
+        if (got <= 0) {
+          ahead_complete = got == 0;
+          return nullptr;
+        }
+        ahead.insert(ahead.end(), listing.get(), listing.get() + got);
+        return read_entry();
+      }
+      keep = false;  // too long to keep: the second pass lists it again
+    }
     if (at >= listed) {
       if (fd < 0) return nullptr;
       if (listing == nullptr) listing = std::make_unique_for_overwrite<char[]>(kListingBytes);
@@ -113,6 +146,10 @@ struct Search::State {
     fd = -1;
     fd_lent = false;
     listed = at = 0;
+    ahead.clear();
+    ahead_at = 0;
+    ahead_complete = false;
+    ended = false;
   }
   ~State() { close(); }
 };
@@ -130,6 +167,7 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   size_t name_at = cut != std::string_view::npos ? cut + 1 : (p.size() >= 2 && p[1] == ':' ? 2 : 0);
   const std::string dir = name_at == 0 ? std::string(".") : std::string(p.substr(0, name_at));
   state_->pattern = std::string(p.substr(name_at));
+  state_->whole_pattern.assign(p);
   state_->mask = attribute_mask;
   state_->kind_only = detail == Detail::kKindOnly;
   // A search for the volume label alone finds nothing: the drive has none.
@@ -140,7 +178,10 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   // descriptor from its parent and never through a link: the walk stays in
   // its tree when a directory is swapped for a link meanwhile.
   const std::string_view dos_directory = p.substr(0, name_at);
-  const int fd = platform::open_search_directory(dos_directory, where.host.c_str());
+  int fd = -1;
+  // Opened and listed ahead, the same way, when a walk named it before.
+  if (!platform::take_listing_ahead(dos_directory, &fd, &state_->ahead, &state_->ahead_complete))
+    fd = platform::open_search_directory(dos_directory, where.host.c_str());
   if (fd < 0) return false;
   state_->fd = fd;
   state_->directory_key = platform::search_started(dos_directory, fd);
@@ -189,8 +230,28 @@ bool Search::next() {
     found_.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     return true;
   }
+  if (s.keep && s.ahead_complete) {
+    s.ended = true;  // open for the second pass
+    return false;
+  }
   s.close();
   return false;
+}
+
+void Search::keep_for_second_pass(bool keep) {
+  state_->keep = keep;
+}
+
+bool Search::second_pass(const char* pattern, uint8_t attribute_mask, Detail detail) {
+  State& s = *state_;
+  if (!s.keep || !s.ended || !s.ahead_complete || pattern == nullptr ||
+      s.whole_pattern != pattern || attribute_mask != s.mask ||
+      (detail == Detail::kKindOnly) != s.kind_only)
+    return first(pattern, attribute_mask, detail);
+  s.keep = false;
+  s.ended = false;
+  s.ahead_at = 0;
+  return next();
 }
 
 }  // namespace dos

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/listing_ahead.h"
+
 namespace platform {
 namespace {
 
@@ -25,7 +27,9 @@ std::deque<Entry> entries;
 
 void close_if_unused(Entry& e) {
   if (!e.searching && e.lent == 0 && e.handle >= 0) {
-    ::close(e.handle);
+    // A directory's last close frees what the file system kept for its
+    // listing: done beside the walk when listings are read ahead.
+    close_directory_soon(e.handle);
     e.handle = -1;
     e.directory.clear();
   }

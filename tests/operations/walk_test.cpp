@@ -175,6 +175,35 @@ TEST_F(WalkTest, FilesFirstThenSubdirectoriesDepthFirst) {
   EXPECT_FALSE(shell_state::aborted);
 }
 
+// An action that leaves the listings as they are lets the walk go over a
+// directory's first listing again for its subdirectories: the same files in
+// the same order, the same lines, and an ESC pushed after as many polls stops
+// it at the same file.
+TEST_F(WalkTest, AKeptListingWalksAsAListingMadeAgain) {
+  for (const char* name : {"A.EXE", "SUB/B.COM", "SUB/DEEP/C.SYS", "SUB/DEEP/D.EXE", "SUB/E/F.EXE",
+                           "OTHER/G.EXE", "OTHER/H/I.EXE", "J.COM"})
+    host.write_file(name, "x");
+  const auto walk_with = [&](Listings listings, int esc_after_polls) {
+    reset_program_state();
+    msg_Clear();
+    visited.clear();
+    if (esc_after_polls >= 0) host.type_after_polls(esc_after_polls, keys::kEsc);
+    char path[kNameBuffer] = "/";
+    walk_tree(
+        path, [&](const char* file) { visited.emplace_back(file); },
+        WalkAhead{{}, {}, {}, listings});
+    return std::make_pair(visited, picture::window_lines());
+  };
+  for (int esc = -1; esc < 24; ++esc) {
+    SCOPED_TRACE(esc);
+    const auto again = walk_with(Listings::kMayChange, esc);
+    EXPECT_EQ(walk_with(Listings::kUnchanged, esc), again);
+    if (esc < 0) {
+      EXPECT_EQ(again.first.size(), 8u);
+    }
+  }
+}
+
 TEST_F(WalkTest, DirectoryNamedLikeAProgramIsWalkedNotTaken) {
   host.write_file("P/PROG.EXE", "p");
   host.write_file("P/DATA.DAT", "d");

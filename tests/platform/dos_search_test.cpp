@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -288,6 +289,29 @@ TEST_F(DosSearch, AListingOfManyReadsIsFoundWhole) {
        more = search.next())
     found.insert(search.found().name);
   EXPECT_EQ(found, made);
+}
+
+// A search kept for a second pass goes over its first listing again (a
+// directory made in between is not in it); without keeping, or after a
+// different first pass, the directory is listed again.
+TEST_F(DosSearch, ASecondPassGoesOverTheFirstListing) {
+  host.write_file("TWICE/A/F.EXE", "x");
+  host.write_file("TWICE/B/F.EXE", "x");
+  const auto passes = [&](bool keep) {
+    dos::Search search;
+    search.keep_for_second_pass(keep);
+    Names first, second;
+    for (bool more = search.first("/TWICE/*.*", dos::kDirectory); more; more = search.next())
+      first.insert(search.found().name);
+    std::filesystem::create_directory(host.host("TWICE/C"));
+    for (bool more = search.second_pass("/TWICE/*.*", dos::kDirectory); more; more = search.next())
+      second.insert(search.found().name);
+    std::filesystem::remove(host.host("TWICE/C"));
+    EXPECT_EQ(first, (Names{".", "..", "A", "B"}));
+    return second;
+  };
+  EXPECT_EQ(passes(true), (Names{".", "..", "A", "B"}));
+  EXPECT_EQ(passes(false), (Names{".", "..", "A", "B", "C"}));
 }
 
 }  // namespace

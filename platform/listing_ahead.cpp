@@ -1,0 +1,311 @@
+// The listings read ahead: named subdirectories wait in batches, one batch
+// per parent, the newest batch first and each in its own order, which is the
+// order a depth-first walk asks for them. A bounded number is held open and
+// read; a search that finds its directory still waiting takes it back and
+// reads it itself, one being read is waited for.
+#include "platform/listing_ahead.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/search_directories.h"
+#include "platform/worker_thread.h"
+
+namespace {
+
+// Listings held open, read or being read, and not taken yet. The readers
+// stop at the most and are woken again only when the walk has taken half:
+// a wake-up costs the walk's thread more than a listing.
+constexpr int kMostOpen = 128;
+constexpr int kWakeAtOpen = kMostOpen / 2;
+// Looks before a thread sleeps: the next name or listing is often only
+// microseconds away, far less than a sleep and a wake-up cost.
+constexpr int kSpins = 4000;
+// Entries read ahead per directory; a larger one is read on by its search.
+constexpr size_t kMostBytes = 256 * 1024;
+constexpr size_t kReadBytes = 32 * 1024;
+
+std::atomic<long long> taken_ahead = 0;
+
+enum class Stage { kWaiting, kReading, kRead, kTakenBack };
+
+struct Listing {
+  std::string directory;  // the subdirectory's DOS path, ending in "/"
+  std::string name;       // its name in the parent
+  int parent_key = -1;    // the parent's search entry, lent until opened
+  int parent = -1;
+  std::atomic<Stage> stage = Stage::kWaiting;
+  int fd = -1;
+  std::vector<char> entries;
+  bool complete = false;
+};
+
+template <typename Ready>
+bool spin_until(Ready ready) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+struct Batch {
+  std::string parent;
+  std::deque<std::shared_ptr<Listing>> waiting;
+};
+
+class Reader {
+ public:
+  explicit Reader(int threads) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        threads_.push_back(platform::start_worker_thread([this] { work(); }));
+      } catch (const std::system_error&) {
+        break;  // fewer threads read the same listings
+      }
+    }
+  }
+
+  ~Reader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      stopping_flag_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    // No thread reads any more: what nobody took is closed or given back.
+    for (auto& [directory, listing] : by_directory_) drop(*listing);
+    for (const int fd : to_close_) ::close(fd);
+  }
+
+  void close_soon(int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    to_close_.push_back(fd);
+    // Closed with the next listing read, or when the reading ends.
+  }
+
+  bool running() const { return !threads_.empty(); }
+
+  void name(std::string_view directory, std::string_view name) {
+    auto listing = std::make_shared<Listing>();
+    listing->directory.reserve(directory.size() + name.size() + 1);
+    listing->directory.append(directory).append(name).push_back('/');
+    listing->name.assign(name);
+    std::string_view lent_name;
+    std::string path(directory);
+    path.append(name);
+    listing->parent = platform::lend_directory(path, &lent_name, &listing->parent_key);
+    if (listing->parent < 0) return;  // the parent is not searched: nothing to open from
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_ || !by_directory_.emplace(listing->directory, listing).second) {
+      lock.unlock();
+      platform::give_back(listing->parent_key);
+      return;
+    }
+    if (batches_.empty() || batches_.back().parent != directory)
+      batches_.push_back(Batch{std::string(directory), {}});
+    batches_.back().waiting.push_back(std::move(listing));
+    ++named_;
+    const bool wake = sleeping_ > 0 && open_ <= kWakeAtOpen;
+    lock.unlock();
+    if (wake) wake_.notify_one();
+  }
+
+  bool take(std::string_view directory, int* fd, std::vector<char>* entries, bool* complete) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto found = by_directory_.find(std::string(directory));
+    if (found == by_directory_.end()) return false;
+    const std::shared_ptr<Listing> listing = found->second;
+    by_directory_.erase(found);
+    if (listing->stage == Stage::kWaiting) {
+      // Taken back: the search opens it now, as it would without this.
+      listing->stage = Stage::kTakenBack;
+      lock.unlock();
+      platform::give_back(listing->parent_key);
+      return false;
+    }
+    if (listing->stage != Stage::kRead) {
+      lock.unlock();
+      spin_until([&] { return listing->stage.load() == Stage::kRead; });
+      lock.lock();
+      taker_waits_ = true;
+      read_.wait(lock, [&] { return listing->stage == Stage::kRead; });
+      taker_waits_ = false;
+    }
+    --open_;
+    const bool wake = sleeping_ > 0 && open_ == kWakeAtOpen;
+    lock.unlock();
+    if (wake) wake_.notify_all();
+    if (listing->fd < 0) return false;  // it could not be opened: the search tries itself
+    ++taken_ahead;
+    *fd = listing->fd;
+    *entries = std::move(listing->entries);
+    *complete = listing->complete;
+    return true;
+  }
+
+ private:
+  // Under the lock: the next listing to read, newest batch first.
+  std::shared_ptr<Listing> next_waiting() {
+    while (!batches_.empty()) {
+      auto& waiting = batches_.back().waiting;
+      while (!waiting.empty()) {
+        std::shared_ptr<Listing> listing = std::move(waiting.front());
+        waiting.pop_front();
+        if (listing->stage == Stage::kWaiting) return listing;
+      }
+      batches_.pop_back();
+    }
+    return nullptr;
+  }
+
+  // Some may have been taken back meanwhile: next_waiting passes over them.
+  bool has_waiting() const { return !batches_.empty(); }
+
+  void work() {
+    std::vector<char> buffer(kReadBytes);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      if (!stopping_ && !(open_ < kMostOpen && has_waiting())) {
+        const long long named = named_;
+        lock.unlock();
+        spin_until([&] { return named_.load() != named || stopping_flag_.load(); });
+        lock.lock();
+      }
+      if (!stopping_ && !(open_ < kMostOpen && has_waiting())) {
+        ++sleeping_;
+        // Full: woken when the walk has taken half; else by a name.
+        wake_.wait(lock, [&] { return stopping_ || (open_ < kMostOpen && has_waiting()); });
+        --sleeping_;
+      }
+      if (stopping_) return;
+      std::shared_ptr<Listing> listing = next_waiting();
+      if (listing == nullptr) continue;
+      listing->stage = Stage::kReading;
+      ++open_;
+      std::vector<int> closing;
+      closing.swap(to_close_);
+      lock.unlock();
+      for (const int fd : closing) ::close(fd);
+      read(*listing, buffer);
+      lock.lock();
+      listing->stage = Stage::kRead;
+      if (taker_waits_) read_.notify_all();
+    }
+  }
+
+  // Opened from the parent's search as that search opens its subdirectories:
+  // by descriptor, never through a link.
+  static void read(Listing& listing, std::vector<char>& buffer) {
+    listing.fd = ::openat(listing.parent, listing.name.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    platform::give_back(listing.parent_key);
+    listing.parent_key = -1;
+    if (listing.fd < 0) return;
+    while (listing.entries.size() < kMostBytes) {
+      const ssize_t got = ::getdents64(listing.fd, buffer.data(), buffer.size());
+      if (got < 0) {
+        // The search reads on from here and meets the error itself.
+        return;
+      }
+      if (got == 0) {
+        listing.complete = true;
+        return;
+      }
+      listing.entries.insert(listing.entries.end(), buffer.begin(), buffer.begin() + got);
+    }
+  }
+
+  static void drop(Listing& listing) {
+    if (listing.stage == Stage::kWaiting) platform::give_back(listing.parent_key);
+    if (listing.fd >= 0) ::close(listing.fd);
+    listing.fd = -1;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable read_;
+  std::deque<Batch> batches_;
+  std::vector<int> to_close_;
+  std::unordered_map<std::string, std::shared_ptr<Listing>> by_directory_;
+  int open_ = 0;
+  int sleeping_ = 0;          // readers waiting for work
+  bool taker_waits_ = false;  // the walk waits for a listing being read
+  std::atomic<long long> named_ = 0;
+  bool stopping_ = false;
+  std::atomic<bool> stopping_flag_ = false;
+  std::vector<std::thread> threads_;
+};
+
+std::mutex current_mutex;
+std::atomic<Reader*> current = nullptr;
+
+}  // namespace
+
+namespace dos {
+
+ListingAhead::ListingAhead(int threads) {
+  if (threads <= 0) return;
+  auto reader = std::make_unique<Reader>(threads);
+  if (!reader->running()) return;
+  std::lock_guard<std::mutex> lock(current_mutex);
+  if (current != nullptr) return;  // the enclosing walk's reads serve this one too
+  current = reader.release();
+  owns_ = true;
+}
+
+ListingAhead::~ListingAhead() {
+  if (!owns_) return;
+  Reader* ending = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(current_mutex);
+    ending = current.exchange(nullptr);
+  }
+  delete ending;
+}
+
+void list_ahead(std::string_view directory, std::string_view name) {
+  // Only the walk's thread names and takes listings; the scope it opened
+  // outlives both.
+  if (Reader* reader = current.load()) reader->name(directory, name);
+}
+
+}  // namespace dos
+
+namespace platform {
+
+bool take_listing_ahead(std::string_view dos_directory, int* fd, std::vector<char>* entries,
+                        bool* complete) {
+  Reader* reader = current.load();
+  return reader != nullptr && reader->take(dos_directory, fd, entries, complete);
+}
+
+long long listings_taken_ahead() {
+  return taken_ahead.load();
+}
+
+void close_directory_soon(int fd) {
+  // Reading threads give back their parents' descriptors too: the reader
+  // they belong to outlives them.
+  if (Reader* reader = current.load()) {
+    reader->close_soon(fd);
+    return;
+  }
+  ::close(fd);
+}
+
+}  // namespace platform
