@@ -50,7 +50,7 @@ WorkerBuffers buffers[kSlots];
 const crc_state::Reading& reading = crc_state::reading;
 
 int processor_threads() {
-  static const int threads = static_cast<int>(std::thread::hardware_concurrency());
+  static const int threads = platform::usable_cores();
   return threads;
 }
 

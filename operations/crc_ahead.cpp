@@ -42,7 +42,7 @@ CrcAhead::CrcAhead(int max_workers) {
   // take CRCs, each with its own buffers.
   const int threads = operations_state::crc_workers >= 0
                           ? operations_state::crc_workers + 1
-                          : static_cast<int>(std::thread::hardware_concurrency());
+                          : platform::usable_cores();
   const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers, max_workers});
   for (int w = 1; w <= wanted; ++w) {
     try {

@@ -58,7 +58,7 @@ bool spin_until(Ready ready) {
 int workers_wanted() {
   const int threads = operations_state::crc_workers >= 0
                           ? operations_state::crc_workers + 1
-                          : static_cast<int>(std::thread::hardware_concurrency());
+                          : platform::usable_cores();
   return std::clamp(threads - 1, 0, kMostWorkers);
 }
 

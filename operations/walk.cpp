@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "operations/operations_state.h"
 #include "platform/dos_files.h"
@@ -14,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/listing_ahead.h"
 #include "platform/long_work.h"
+#include "platform/worker_thread.h"
 #include "settings/settings.h"
 #include "shell/message.h"
 #include "shell/shell_state.h"
@@ -67,7 +67,7 @@ bool holds_backslash(const char* name) {
 // take their CRCs in turn.
 int listing_threads() {
   constexpr int kMostListingThreads = 2;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int cores = platform::usable_cores();
   if (operations_state::crc_workers == 0 || cores < 2) return 0;
   return std::min(kMostListingThreads, cores - 1);
 }

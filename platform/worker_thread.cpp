@@ -1,8 +1,10 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -21,6 +23,12 @@ std::thread start_worker_thread(std::function<void()> work) {
     ~Restore() { pthread_sigmask(SIG_SETMASK, mask, nullptr); }
   } restore{&former};
   return std::thread(std::move(work));
+}
+
+int usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace platform

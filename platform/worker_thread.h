@@ -15,4 +15,8 @@ namespace platform {
 // std::system_error as std::thread does when no thread can be started.
 std::thread start_worker_thread(std::function<void()> work);
 
+// The cores this process may run on (its affinity: `taskset`, a container's
+// share), at least 1; the machine's count where the kernel does not tell.
+int usable_cores();
+
 }  // namespace platform

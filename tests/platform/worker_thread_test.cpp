@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 namespace {
@@ -28,6 +29,25 @@ TEST(WorkerThread, LeavesTheProgramsSignalsToItsThreadAndTakesItsOwnFaults) {
   const sigset_t after = mask_of_this_thread();
   for (int sig = 1; sig < NSIG; ++sig)
     EXPECT_EQ(sigismember(&after, sig), sigismember(&before, sig)) << "signal " << sig;
+}
+
+}  // namespace
+
+namespace {
+
+// The cores a process may use follow its affinity, as `taskset` sets it.
+TEST(UsableCores, FollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(platform::usable_cores(), CPU_COUNT(&before));
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(platform::usable_cores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 }  // namespace
