@@ -18,8 +18,11 @@
 class CrcAhead {
  public:
   static constexpr int kQueue = 256;
-  // Every core beside the caller's takes CRCs, up to this many.
-  static constexpr int kMaxWorkers = 15;
+  // Every core beside the caller's takes CRCs, up to this many: the
+  // caller, which shows and records every file in turn, keeps about eight
+  // busy on small files, and more only wait on each other's opens and closes
+  // in the kernel (one table of handles for the whole program).
+  static constexpr int kMaxWorkers = 8;
   static constexpr int kPathMax = 74;
 
   struct Job {
