@@ -77,7 +77,8 @@ struct Walk {
   const WalkLines& say;
   const WalkAhead& ahead;
   bool keep_going = true;
-  int depth = 0;  // directories being walked
+  int depth = 0;          // directories being walked
+  std::string file_path;  // the file handed on, built in one buffer for all
 
   void print(const char* reason, const std::string& directory, const char* name,
              const char* tail = "") {
@@ -157,7 +158,8 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
       } else if (path.size() + std::strlen(f.name) > kEntryMax) {
         print(kTooLong, path, f.name);
       } else {
-        action((path + f.name).c_str());
+        file_path.assign(path).append(f.name);
+        action(file_path.c_str());
       }
     }
     poll();
@@ -207,7 +209,7 @@ void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {
   // An ESC typed while a large file is read waits for the walk's next poll.
   platform::PollingOperation polling;
   const dos::ListingAhead listing_ahead(listing_threads());
-  Walk walk{action, ahead.say, ahead};
+  Walk walk{action, ahead.say, ahead, true, 0, {}};
   walk.directory(host_start);
 }
 

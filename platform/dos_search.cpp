@@ -165,23 +165,27 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
   // The directory part ends at the last separator, or after the drive.
   size_t cut = p.find_last_of("/\\");
   size_t name_at = cut != std::string_view::npos ? cut + 1 : (p.size() >= 2 && p[1] == ':' ? 2 : 0);
-  const std::string dir = name_at == 0 ? std::string(".") : std::string(p.substr(0, name_at));
-  state_->pattern = std::string(p.substr(name_at));
+  state_->pattern.assign(p.substr(name_at));
   state_->whole_pattern.assign(p);
   state_->mask = attribute_mask;
   state_->kind_only = detail == Detail::kKindOnly;
   // A search for the volume label alone finds nothing: the drive has none.
   if (state_->pattern.empty() || attribute_mask == kVolume) return false;
-  platform::ResolvedPath where = platform::resolve_dos_path(dir);
-  if (!where.ok) return false;
   // A subdirectory of a directory being searched (a walk's) is opened by
   // descriptor from its parent and never through a link: the walk stays in
-  // its tree when a directory is swapped for a link meanwhile.
+  // its tree when a directory is swapped for a link meanwhile. Opened and
+  // listed ahead, the same way, when a walk named it before: then it is no
+  // drive's root, and its host path is not needed.
   const std::string_view dos_directory = p.substr(0, name_at);
   int fd = -1;
-  // Opened and listed ahead, the same way, when a walk named it before.
-  if (!platform::take_listing_ahead(dos_directory, &fd, &state_->ahead, &state_->ahead_complete))
+  bool at_drive_root = false;
+  if (!platform::take_listing_ahead(dos_directory, &fd, &state_->ahead, &state_->ahead_complete)) {
+    const platform::ResolvedPath where =
+        platform::resolve_dos_path(name_at == 0 ? std::string_view(".") : dos_directory);
+    if (!where.ok) return false;
     fd = platform::open_search_directory(dos_directory, where.host.c_str());
+    at_drive_root = where.host == platform::backend().drive_root();
+  }
   if (fd < 0) return false;
   state_->fd = fd;
   state_->directory_key = platform::search_started(dos_directory, fd);
@@ -191,7 +195,7 @@ bool Search::first(const char* pattern, uint8_t attribute_mask, Detail detail) {
     state_->close();
     return false;
   }
-  state_->at_drive_root = where.host == platform::backend().drive_root();
+  state_->at_drive_root = at_drive_root;
   return next();
 }
 

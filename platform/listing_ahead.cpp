@@ -62,6 +62,12 @@ bool spin_until(Ready ready) {
   return false;
 }
 
+// Looked up by the search's own text, without a string made for it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct Batch {
   std::string parent;
   std::deque<std::shared_ptr<Listing>> waiting;
@@ -127,7 +133,7 @@ class Reader {
 
   bool take(std::string_view directory, int* fd, std::vector<char>* entries, bool* complete) {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto found = by_directory_.find(std::string(directory));
+    const auto found = by_directory_.find(directory);
     if (found == by_directory_.end()) return false;
     const std::shared_ptr<Listing> listing = found->second;
     by_directory_.erase(found);
@@ -241,7 +247,8 @@ class Reader {
   std::condition_variable read_;
   std::deque<Batch> batches_;
   std::vector<int> to_close_;
-  std::unordered_map<std::string, std::shared_ptr<Listing>> by_directory_;
+  std::unordered_map<std::string, std::shared_ptr<Listing>, TextHash, std::equal_to<>>
+      by_directory_;
   int open_ = 0;
   int sleeping_ = 0;          // readers waiting for work
   bool taker_waits_ = false;  // the walk waits for a listing being read
