@@ -27,7 +27,7 @@ namespace {
 // Listings held open, read or being read, and not taken yet. The readers
 // stop at the most and are woken again only when the walk has taken half:
 // a wake-up costs the walk's thread more than a listing.
-constexpr int kMostOpen = 128;
+constexpr int kMostOpen = 32;
 constexpr int kWakeAtOpen = kMostOpen / 2;
 // Looks before a thread sleeps: the next name or listing is often only
 // microseconds away, far less than a sleep and a wake-up cost.
