@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/brief_mutex.h"
 #include "platform/search_directories.h"
 #include "platform/worker_thread.h"
 
@@ -43,7 +44,7 @@ enum class Stage { kWaiting, kReading, kRead, kTakenBack };
 struct Listing {
   std::string directory;  // the subdirectory's DOS path, ending in "/"
   std::string name;       // its name in the parent
-  int parent_key = -1;    // the parent's search entry, lent until opened
+  int parent_key = -1;    // the parent's search entry, lent until taken
   int parent = -1;
   std::atomic<Stage> stage = Stage::kWaiting;
   int fd = -1;
@@ -87,7 +88,7 @@ class Reader {
 
   ~Reader() {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<platform::BriefMutex> lock(mutex_);
       stopping_ = true;
       stopping_flag_ = true;
     }
@@ -99,7 +100,7 @@ class Reader {
   }
 
   void close_soon(int fd) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::BriefMutex> lock(mutex_);
     to_close_.push_back(fd);
     // Closed with the next listing read, or when the reading ends.
   }
@@ -116,7 +117,7 @@ class Reader {
     path.append(name);
     listing->parent = platform::lend_directory(path, &lent_name, &listing->parent_key);
     if (listing->parent < 0) return;  // the parent is not searched: nothing to open from
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::BriefMutex> lock(mutex_);
     if (stopping_ || !by_directory_.emplace(listing->directory, listing).second) {
       lock.unlock();
       platform::give_back(listing->parent_key);
@@ -132,7 +133,7 @@ class Reader {
   }
 
   bool take(std::string_view directory, int* fd, std::vector<char>* entries, bool* complete) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::BriefMutex> lock(mutex_);
     const auto found = by_directory_.find(directory);
     if (found == by_directory_.end()) return false;
     const std::shared_ptr<Listing> listing = found->second;
@@ -156,6 +157,7 @@ class Reader {
     const bool wake = sleeping_ > 0 && open_ == kWakeAtOpen;
     lock.unlock();
     if (wake) wake_.notify_all();
+    platform::give_back(listing->parent_key);
     if (listing->fd < 0) return false;  // it could not be opened: the search tries itself
     ++taken_ahead;
     *fd = listing->fd;
@@ -184,7 +186,7 @@ class Reader {
 
   void work() {
     std::vector<char> buffer(kReadBytes);
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::BriefMutex> lock(mutex_);
     for (;;) {
       if (!stopping_ && !(open_ < kMostOpen && has_waiting())) {
         const long long named = named_;
@@ -217,10 +219,10 @@ class Reader {
   // Opened from the parent's search as that search opens its subdirectories:
   // by descriptor, never through a link.
   static void read(Listing& listing, std::vector<char>& buffer) {
+    // The parent stays lent until the listing is taken: given back on the
+    // walk's thread, which the reading threads then never wait for.
     listing.fd = ::openat(listing.parent, listing.name.c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    platform::give_back(listing.parent_key);
-    listing.parent_key = -1;
     if (listing.fd < 0) return;
     while (listing.entries.size() < kMostBytes) {
       const ssize_t got = ::getdents64(listing.fd, buffer.data(), buffer.size());
@@ -237,14 +239,14 @@ class Reader {
   }
 
   static void drop(Listing& listing) {
-    if (listing.stage == Stage::kWaiting) platform::give_back(listing.parent_key);
+    platform::give_back(listing.parent_key);
     if (listing.fd >= 0) ::close(listing.fd);
     listing.fd = -1;
   }
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable read_;
+  platform::BriefMutex mutex_;
+  std::condition_variable_any wake_;
+  std::condition_variable_any read_;
   std::deque<Batch> batches_;
   std::vector<int> to_close_;
   std::unordered_map<std::string, std::shared_ptr<Listing>, TextHash, std::equal_to<>>

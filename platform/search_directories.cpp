@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/brief_mutex.h"
 #include "platform/listing_ahead.h"
 
 namespace platform {
@@ -22,7 +23,7 @@ struct Entry {
   bool searching = false;
 };
 
-std::mutex entries_lock;
+BriefMutex entries_lock;
 std::deque<Entry> entries;
 
 void close_if_unused(Entry& e) {
@@ -71,7 +72,7 @@ int open_search_directory(std::string_view dos_directory, const char* host_direc
     int key = -1;
     int handle = -1;
     {
-      std::lock_guard<std::mutex> lock(entries_lock);
+      std::lock_guard<BriefMutex> lock(entries_lock);
       key = find_entry(parent);
       if (key >= 0 && entries[key].searching) {
         // Lent for the open, made outside the lock: the workers' opens of
@@ -92,7 +93,7 @@ int open_search_directory(std::string_view dos_directory, const char* host_direc
 
 int search_started(std::string_view dos_directory, int handle) {
   if (dos_directory.empty() || handle < 0) return -1;
-  std::lock_guard<std::mutex> lock(entries_lock);
+  std::lock_guard<BriefMutex> lock(entries_lock);
   size_t key = 0;
   while (key < entries.size() && entries[key].handle >= 0) ++key;
   if (key == entries.size()) entries.emplace_back();
@@ -107,7 +108,7 @@ int search_started(std::string_view dos_directory, int handle) {
 }
 
 void search_ended(int key) {
-  std::lock_guard<std::mutex> lock(entries_lock);
+  std::lock_guard<BriefMutex> lock(entries_lock);
   if (!valid(key)) return;
   entries[key].searching = false;
   close_if_unused(entries[key]);
@@ -117,7 +118,7 @@ int lend_directory(std::string_view dos_path, std::string_view* name, int* key) 
   *key = -1;
   std::string_view directory;
   if (!split(dos_path, &directory, name)) return -1;
-  std::lock_guard<std::mutex> lock(entries_lock);
+  std::lock_guard<BriefMutex> lock(entries_lock);
   const int k = find_entry(directory);
   if (k < 0) return -1;
   ++entries[k].lent;
@@ -126,14 +127,14 @@ int lend_directory(std::string_view dos_path, std::string_view* name, int* key) 
 }
 
 void give_back(int key) {
-  std::lock_guard<std::mutex> lock(entries_lock);
+  std::lock_guard<BriefMutex> lock(entries_lock);
   if (!valid(key)) return;
   --entries[key].lent;
   close_if_unused(entries[key]);
 }
 
 void close_search_directories() {
-  std::lock_guard<std::mutex> lock(entries_lock);
+  std::lock_guard<BriefMutex> lock(entries_lock);
   for (Entry& e : entries) {
     if (e.handle >= 0) ::close(e.handle);
     e = Entry{};
