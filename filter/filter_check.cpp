@@ -48,6 +48,14 @@ bool names_the_program(const ArchiveRecord& record, int number, void* context) {
   return checked->file.handle < 0 || dos::names_open_file(record.path, checked->file);
 }
 
+// The records worth handing to names_the_program: the first two whole,
+// since they may give the comparison form; then those of the wanted text.
+const char* wanted_path(int number, void* context) {
+  const Lookup& lookup = *static_cast<const Lookup*>(context);
+  if (number <= 2) return nullptr;
+  return lookup.checked->normalised ? lookup.checked->comparison : lookup.name;
+}
+
 bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
   *crc = kCrcFailure;
   if (file.handle < 0 || dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
@@ -89,7 +97,7 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   if (archive == nullptr) return refuse(checked, nullptr, form);
   ArchiveRecord record;
   Lookup lookup{name, checked};
-  if (!archive_scan(archive, names_the_program, &lookup, &record)) {
+  if (!archive_scan(archive, names_the_program, &lookup, &record, wanted_path)) {
     form.not_in_archive(name);
     return refuse(checked, archive, form);
   }
