@@ -5,6 +5,7 @@
 #include "crc/archive.h"
 #include "crc/file_crc.h"
 #include "platform/dos_files.h"
+#include "platform/mapped_file.h"
 #include "settings/settings.h"
 #include "text/ascii.h"
 
@@ -56,9 +57,21 @@ const char* wanted_path(int number, void* context) {
   return lookup.checked->normalised ? lookup.checked->comparison : lookup.name;
 }
 
+// Up to this length the sealed copy is read where it lies; a longer one (a
+// large sparse file, say, whose holes would each take a page table entry)
+// is read block by block.
+constexpr long long kMappedCrcMax = 256ll << 20;
+
 bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
   *crc = kCrcFailure;
-  if (file.handle < 0 || dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
+  if (file.handle < 0) return false;
+  // The copy is sealed against shrinking: its mapped bytes never fault.
+  const long long length = dos::length(file.handle);
+  if (length >= 0 && length <= kMappedCrcMax) {
+    const platform::MappedFile bytes(file.handle, static_cast<size_t>(length));
+    if (bytes.mapped()) return sampled_crc_of(bytes.data(), length, settings.crc_speed, crc);
+  }
+  if (dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
   return sampled_crc(file.handle, settings.crc_speed, crc);
 }
 
