@@ -345,6 +345,7 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
   int since = 0;    // and since it
   int number = 1;
   const char* wanted = key != nullptr ? key(number, context) : nullptr;
+  std::string_view wanted_text = wanted != nullptr ? wanted : "";
   for (;; ++number) {
     TokenPair pair;
     bool handed;
@@ -354,7 +355,7 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
         --number;  // no record
         continue;
       }
-      handed = wanted == nullptr || path_is(pair.path, pair.path_length, wanted);
+      handed = wanted == nullptr || path_is(pair.path, pair.path_length, wanted_text);
       if (handed) {
         take_text(record->path, pair.path, pair.path_length);
         take_text(record->crc_text, pair.crc, pair.crc_length);
@@ -363,7 +364,7 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
       const bool more = read_record(source, record);
       since += record->damaged;
       if (!more) break;
-      handed = wanted == nullptr || equal_ignoring_case(record->path, wanted);
+      handed = wanted == nullptr || equal_ignoring_case(record->path, wanted_text);
     }
     damaged += since;
     record->damaged = since;
@@ -375,7 +376,9 @@ bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveR
       // archive_read_record.
       return source.offset() >= 0 && std::fseek(archive, source.offset(), SEEK_SET) == 0;
     }
-    if (key != nullptr) wanted = key(number + 1, context);
+    if (key == nullptr) continue;
+    wanted = key(number + 1, context);
+    wanted_text = wanted != nullptr ? wanted : "";
   }
   record->damaged = damaged + since;
   return false;
