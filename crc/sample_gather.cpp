@@ -12,7 +12,9 @@
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor (its header is C: clang's C++
+// knows no _Bool).
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define KAVOR_LIBC_CPU_FEATURES 1
 #endif
