@@ -3,6 +3,7 @@
 #include "crc/archive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -70,27 +71,48 @@ struct StreamSource {
   }
 };
 
-// The end of the token that starts at `p`: its first white-space character,
-// or `end`. Eight characters at a time while none is below '!' (every white
-// space character is), then one at a time.
-const char* token_end(const char* p, const char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  for (;;) {
-    for (; end - p >= 8; p += 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if (((word - kOnes * '!') & ~word & kHighs) != 0) break;
-    }
-    const char* stop = end - p >= 8 ? p + 8 : end;
-    for (; p < stop; ++p)
-      if (kSpaceTable.space[static_cast<unsigned char>(*p)]) return p;
-    if (p == end) return end;
-  }
+// Eight characters at a time, where the processor keeps a word's first
+// character in its lowest byte.
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = kOnes * 0x80;
+constexpr bool kWordsInOrder = std::endian::native == std::endian::little;
+
+uint64_t word_at(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
 }
 
+// The high bit of the first character below '!' (every white-space
+// character is) and possibly of later ones: a borrow runs only upwards.
+constexpr uint64_t below_bang(uint64_t word) {
+  return (word - kOnes * '!') & ~word & kHighs;
+}
+
+bool is_space_at(const char* p) {
+  return kSpaceTable.space[static_cast<unsigned char>(*p)];
+}
+
+// The end of the token that starts at `p`: its first white-space character,
+// or `end`.
+const char* token_end(const char* p, const char* end) {
+  while (kWordsInOrder && end - p >= 8) {
+    const uint64_t low = below_bang(word_at(p));
+    if (low == 0) {
+      p += 8;
+      continue;
+    }
+    p += std::countr_zero(low) / 8;
+    if (is_space_at(p)) return p;
+    ++p;  // a control character: part of the token
+  }
+  while (p < end && !is_space_at(p)) ++p;
+  return p;
+}
+
+// The end of the white space that starts at `p`: short runs, one at a time.
 const char* space_end(const char* p, const char* end) {
-  while (p < end && kSpaceTable.space[static_cast<unsigned char>(*p)]) ++p;
+  while (p < end && is_space_at(p)) ++p;
   return p;
 }
 
