@@ -68,7 +68,9 @@ struct Stretch {
   bool ended = false;  // the file ended inside it
 };
 
-// A file's bytes in memory, taken block by block where they lie.
+// A file's bytes in memory, taken block by block where they lie, and each
+// block in pieces of kPiece for its samples.
+constexpr long kPiece = 16 * 1024;
 struct Bytes {
   const uint8_t* data;
   long long size;
@@ -114,6 +116,17 @@ Stretch sample_stretch(int handle, long long start, long long limit, int speed,
     }
     if (speed == 1) {
       stream.add(taken_from, static_cast<size_t>(got));
+    } else if (bytes != nullptr) {
+      // Bytes in memory need no block buffer: their samples gather in a
+      // small one on the stack, where no fresh page has to be faulted in.
+      uint8_t samples[kPiece / 2 + 64];
+      for (long piece = 0; piece < got; piece += kPiece) {
+        const long length = std::min(kPiece, got - piece);
+        const size_t taken =
+            sample_gather::gather(speed, taken_from + piece, &next, length, samples);
+        stream.add(samples, taken);
+        next -= length;  // the phase runs on into the next piece
+      }
     } else {
       const size_t taken = sample_gather::gather(speed, taken_from, &next, got, buffer.samples);
       stream.add(buffer.samples, taken);
