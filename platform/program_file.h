@@ -4,7 +4,8 @@
 // against writes, growing and shrinking); its CRC is taken of that copy and
 // the launch runs that copy. So neither a file renamed or linked over the
 // name nor a write into the file itself between the check and the exec
-// changes what runs: the interpreter is handed /proc/self/fd/N, the copy.
+// changes what runs: the copy runs as /proc/self/fd/N (started by that path,
+// or handed to the interpreter).
 #pragma once
 
 #include <cstdint>
