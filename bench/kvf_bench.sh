@@ -8,9 +8,12 @@
 # Prints the times per run and the ratio KVF / reference (at most 1: KVF is
 # as fast or faster). A second pair times the program's own start: the
 # probe is the checked program (it has the Archive's last record too), COMSPEC
-# unset, and KVF runs it through /bin/sh, against `sh -c PROBE` alone. KVF reads the program once into its sealed copy, which
-# it checks and runs; with AGAINST=REV the kvf of that commit (one that ran
-# the file itself) is timed beside it, for the cost of the copy.
+# unset, so that KVF starts the probe's sealed copy itself, against
+# `sh -c PROBE` alone; both are started straight from this shell, with
+# COMSPEC unset for the whole run. KVF reads the program once into its
+# sealed copy, which it checks and runs; with AGAINST=REV the kvf of that
+# commit (one that ran the file itself: no copy) is timed beside it on both
+# pairs, for the cost of the copy.
 # Usage: [AGAINST=REV] bench/kvf_bench.sh [records] [runs] [program KiB]
 set -euo pipefail
 
@@ -33,6 +36,8 @@ if [[ -n ${AGAINST:-} ]]; then
   other="$root/build/kvf-against/kvf"
 fi
 
+# Only the first pair names an interpreter, for its own command.
+unset COMSPEC
 work=$(mktemp -d /tmp/kvfbXXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -66,6 +71,7 @@ kvf_ns=0
 ref_ns=0
 other_ns=0
 start_ns=0
+other_start_ns=0
 sh_ns=0
 # The times come from the shell's own clock, $EPOCHREALTIME, which starts no
 # process of its own.
@@ -84,8 +90,13 @@ for ((i = 0; i < runs; i++)); do
     other_ns=$((other_ns + $(cat exec.ns) - t0))
   fi
   t0=${EPOCHREALTIME/[.,]/}000
-  env -u COMSPEC "$kvf" /f PROBE.EXE A B >/dev/null 2>exec.ns
+  "$kvf" /f PROBE.EXE A B >/dev/null 2>exec.ns
   start_ns=$((start_ns + $(tail -n 1 exec.ns) - t0))
+  if [[ -n $other ]]; then
+    t0=${EPOCHREALTIME/[.,]/}000
+    "$other" /f PROBE.EXE A B >/dev/null 2>exec.ns
+    other_start_ns=$((other_start_ns + $(tail -n 1 exec.ns) - t0))
+  fi
   t0=${EPOCHREALTIME/[.,]/}000
   sh -c "$work/PROBE.EXE A B" 2>exec.ns
   sh_ns=$((sh_ns + $(cat exec.ns) - t0))
@@ -100,4 +111,8 @@ printf 'ratio kvf / sh -c          %8.2f\n' "$(echo "$start_ns / $sh_ns" | bc -l
 if [[ -n $other ]]; then
   printf 'kvf of %-12s (no copy) %8.3f ms\n' "$AGAINST" "$(echo "$other_ns / $runs / 1000000" | bc -l)"
   printf 'ratio kvf / that kvf       %8.2f\n' "$(echo "$kvf_ns / $other_ns" | bc -l)"
+  printf 'that kvf /f PROBE (start)  %8.3f ms\n' "$(echo "$other_start_ns / $runs / 1000000" | bc -l)"
+  printf 'ratio that kvf / sh -c     %8.2f\n' "$(echo "$other_start_ns / $sh_ns" | bc -l)"
+else
+  echo "(with the sealed copy; AGAINST=REV times a kvf without it beside)"
 fi

@@ -3,13 +3,17 @@
 #include "crc/archive.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "crc/field_journal.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "platform/fresh_file.h"
 #include "settings/settings.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -67,6 +71,59 @@ struct StreamSource {
   }
 };
 
+// Eight characters at a time, where the processor keeps a word's first
+// character in its lowest byte.
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = kOnes * 0x80;
+constexpr bool kWordsInOrder = std::endian::native == std::endian::little;
+
+uint64_t word_at(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of the first character below '!' (every white-space
+// character is) and possibly of later ones: a borrow runs only upwards.
+constexpr uint64_t below_bang(uint64_t word) {
+  return (word - kOnes * '!') & ~word & kHighs;
+}
+
+bool is_space_at(const char* p) {
+  return kSpaceTable.space[static_cast<unsigned char>(*p)];
+}
+
+// The end of the token that starts at `p`: its first white-space character,
+// or `end`.
+const char* token_end(const char* p, const char* end) {
+  while (kWordsInOrder && end - p >= 8) {
+    const uint64_t low = below_bang(word_at(p));
+    if (low == 0) {
+      p += 8;
+      continue;
+    }
+    p += std::countr_zero(low) / 8;
+    if (is_space_at(p)) return p;
+    ++p;  // a control character: part of the token
+  }
+  while (p < end && !is_space_at(p)) ++p;
+  return p;
+}
+
+// The end of the white space that starts at `p`: short runs, one at a time.
+const char* space_end(const char* p, const char* end) {
+  while (p < end && is_space_at(p)) ++p;
+  return p;
+}
+
+// A pair of tokens (a path and its CRC text) read where they lie in a block.
+struct TokenPair {
+  const char* path;
+  int path_length;
+  const char* crc;
+  int crc_length;
+};
+
 class BlockSource {
  public:
   explicit BlockSource(std::FILE* archive) : archive_(archive), base_(std::ftell(archive)) {}
@@ -80,6 +137,26 @@ class BlockSource {
   // The rest of a token whose first character was read: the characters up
   // to the next white space, taken from the block directly. Returns the
   // token's length so far plus the rest, of which `room` at most are copied.
+  // The next pair of tokens as read_record reads it, taken in the block
+  // itself when the pair and the character after it lie wholly inside: the
+  // source then stands on that character, and true. False, with nothing
+  // taken, where the pair may reach past the block: read_record takes it.
+  bool take_pair(TokenPair* pair) {
+    const char* end = block_ + size_;
+    const char* p = space_end(block_ + at_, end);
+    pair->path = p;
+    p = token_end(p, end);
+    if (p == end) return false;
+    pair->path_length = static_cast<int>(p - pair->path);
+    pair->crc = p = space_end(p, end);
+    p = token_end(p, end);
+    // The character after the CRC text (white space) must be there: the
+    // one that tells a cut token from a whole one.
+    if (p == end || pair->crc == end) return false;
+    pair->crc_length = static_cast<int>(p - pair->crc);
+    at_ = static_cast<size_t>(p - block_);
+    return true;
+  }
   int take_rest(char* text, int length, int room) {
     for (;;) {
       const char* from = block_ + at_;
@@ -266,18 +343,66 @@ bool archive_read_record(std::FILE* archive, ArchiveRecord* record) {
   return found;
 }
 
-bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record) {
+namespace {
+
+// The path of a token as a record holds it (up to a NUL) equals `key`,
+// letters in any case.
+bool path_is(const char* path, int length, std::string_view key) {
+  if (length < static_cast<int>(key.size())) return false;
+  if (length > static_cast<int>(key.size()) && path[key.size()] != '\0') return false;
+  return equal_ignoring_case(std::string_view(path, key.size()), key);
+}
+
+void take_text(char* text, const char* from, int length) {
+  std::memcpy(text, from, static_cast<size_t>(length));
+  text[length] = '\0';
+}
+
+}  // namespace
+
+bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record,
+                  RecordKey key) {
   BlockSource source(archive);
-  int damaged = 0;
-  for (int number = 1; read_record(source, record); ++number) {
-    damaged += record->damaged;
-    if (!match(*record, number, context)) continue;
-    record->damaged = damaged;
-    // The stream stands just after this record's CRC token, as after
-    // archive_read_record.
-    return source.offset() >= 0 && std::fseek(archive, source.offset(), SEEK_SET) == 0;
+  int damaged = 0;  // pairs passed over before the last record read
+  int since = 0;    // and since it
+  int number = 1;
+  const char* wanted = key != nullptr ? key(number, context) : nullptr;
+  std::string_view wanted_text = wanted != nullptr ? wanted : "";
+  for (;; ++number) {
+    TokenPair pair;
+    bool handed;
+    if (source.take_pair(&pair)) {
+      if (pair.path_length > kArchivePathMax || pair.crc_length > kArchiveCrcTextMax) {
+        ++since;
+        --number;  // no record
+        continue;
+      }
+      handed = wanted == nullptr || path_is(pair.path, pair.path_length, wanted_text);
+      if (handed) {
+        take_text(record->path, pair.path, pair.path_length);
+        take_text(record->crc_text, pair.crc, pair.crc_length);
+      }
+    } else {
+      const bool more = read_record(source, record);
+      since += record->damaged;
+      if (!more) break;
+      handed = wanted == nullptr || equal_ignoring_case(record->path, wanted_text);
+    }
+    damaged += since;
+    record->damaged = since;
+    since = 0;
+    if (!handed) continue;
+    if (match(*record, number, context)) {
+      record->damaged = damaged;
+      // The stream stands just after this record's CRC token, as after
+      // archive_read_record.
+      return source.offset() >= 0 && std::fseek(archive, source.offset(), SEEK_SET) == 0;
+    }
+    if (key == nullptr) continue;
+    wanted = key(number + 1, context);
+    wanted_text = wanted != nullptr ? wanted : "";
   }
-  record->damaged += damaged;
+  record->damaged = damaged + since;
   return false;
 }
 

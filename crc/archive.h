@@ -79,9 +79,17 @@ bool archive_read_record(std::FILE* archive, ArchiveRecord* record);
 // them, until `match` takes one (`number` counts the records scanned from 1).
 // The stream then stands just after that record's CRC token, ready for
 // archive_rewrite_crc. False at the end of the Archive. Reads in large
-// blocks: a lookup in a long Archive costs little more than reading it.
+// blocks, and takes each record where it lies in the block.
+// Without `key` every record is handed to `match`. With it, only those whose
+// path equals the key's text, letters in any case (a null text: every
+// record until the next one handed). The key is asked for record 1 and again
+// after each record handed, with the number of the record that follows: only
+// `match` may change what it gives. A record's `damaged` counts the pairs
+// passed over since the record before it, handed or not.
 using RecordMatch = bool (*)(const ArchiveRecord& record, int number, void* context);
-bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record);
+using RecordKey = const char* (*)(int number, void* context);
+bool archive_scan(std::FILE* archive, RecordMatch match, void* context, ArchiveRecord* record,
+                  RecordKey key = nullptr);
 
 uint16_t parse_crc_text(const char* text);
 

@@ -18,6 +18,9 @@ uint16_t crc_add_byte(uint16_t reg, uint8_t byte);
 // 1-based positions that are multiples of `speed`. False (and *crc =
 // 65535) when a read fails. A speed outside 1..9 is refused the same way.
 bool sampled_crc(int handle, int speed, uint16_t* crc);
+// The same over `size` bytes in memory (a file's mapped bytes), taken in the
+// blocks the reads would take, with the same steps of long work between.
+bool sampled_crc_of(const uint8_t* data, long long size, int speed, uint16_t* crc);
 
 // Opens the file read-only and takes its sampled CRC at the current CRC
 // speed (settings.crc_speed). False and 65535 when it cannot be opened or

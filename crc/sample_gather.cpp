@@ -12,6 +12,12 @@
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
+// The C library's record of the processor (its header is C: clang's C++
+// knows no _Bool).
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#define KAVOR_LIBC_CPU_FEATURES 1
+#endif
 #endif
 
 namespace sample_gather {
@@ -66,10 +72,15 @@ __attribute__((target("ssse3"))) long gather_vectors(const uint8_t* block, long 
   return at;
 }
 
+// CPUID leaf 1, ECX bit 9, as the C library read it at start.
 const bool can_shuffle = [] {
+#if KAVOR_LIBC_CPU_FEATURES
+  return CPU_FEATURE_ACTIVE(SSSE3);
+#else
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
   return (ecx & bit_SSSE3) != 0;
+#endif
 }();
 #else
 constexpr bool can_shuffle = false;

@@ -5,6 +5,7 @@
 #include "crc/archive.h"
 #include "crc/file_crc.h"
 #include "platform/dos_files.h"
+#include "platform/mapped_file.h"
 #include "settings/settings.h"
 #include "text/ascii.h"
 
@@ -48,9 +49,29 @@ bool names_the_program(const ArchiveRecord& record, int number, void* context) {
   return checked->file.handle < 0 || dos::names_open_file(record.path, checked->file);
 }
 
+// The records worth handing to names_the_program: the first two whole,
+// since they may give the comparison form; then those of the wanted text.
+const char* wanted_path(int number, void* context) {
+  const Lookup& lookup = *static_cast<const Lookup*>(context);
+  if (number <= 2) return nullptr;
+  return lookup.checked->normalised ? lookup.checked->comparison : lookup.name;
+}
+
+// Up to this length the sealed copy is read where it lies; a longer one (a
+// large sparse file, say, whose holes would each take a page table entry)
+// is read block by block.
+constexpr long long kMappedCrcMax = 256ll << 20;
+
 bool file_crc_of(const dos::ProgramFile& file, uint16_t* crc) {
   *crc = kCrcFailure;
-  if (file.handle < 0 || dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
+  if (file.handle < 0) return false;
+  // The copy is sealed against shrinking: its mapped bytes never fault.
+  const long long length = dos::length(file.handle);
+  if (length >= 0 && length <= kMappedCrcMax) {
+    const platform::MappedFile bytes(file.handle, static_cast<size_t>(length));
+    if (bytes.mapped()) return sampled_crc_of(bytes.data(), length, settings.crc_speed, crc);
+  }
+  if (dos::seek(file.handle, 0, SEEK_SET) != 0) return false;
   return sampled_crc(file.handle, settings.crc_speed, crc);
 }
 
@@ -89,7 +110,7 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   if (archive == nullptr) return refuse(checked, nullptr, form);
   ArchiveRecord record;
   Lookup lookup{name, checked};
-  if (!archive_scan(archive, names_the_program, &lookup, &record)) {
+  if (!archive_scan(archive, names_the_program, &lookup, &record, wanted_path)) {
     form.not_in_archive(name);
     return refuse(checked, archive, form);
   }

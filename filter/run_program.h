@@ -6,7 +6,8 @@
 
 #include "filter/filter_check.h"
 
-// Runs the checked program through the command interpreter and waits for it;
+// Runs the checked program (through the command interpreter when COMSPEC
+// names one, see dos::run_program_file) and waits for it;
 // its exit code is not used. Each argument reaches the program as one
 // argument, unchanged: no blank, quote, ";", "$", "`" or "|" in it is read as
 // the interpreter's syntax. The file run is the one that passed the check,

@@ -16,10 +16,15 @@
 //
 // The block scan hands its match the same records, and stops at the one
 // taken with the stream just after its CRC text, so that reading and a
-// rewrite go on from there as after a read.
+// rewrite go on from there as after a read. With a key it hands only the
+// records whose path equals the key in any case, and the first ones the key
+// leaves free, with the same numbers and damaged counts.
 //
 // Input: two bytes saying after which records (number modulo 16) to
-// rewrite, 32 bytes of new CRCs (two per record number), then the Archive.
+// rewrite, 32 bytes of new CRCs (two per record number), one byte for the
+// keyed scans (the records left free, the record whose path in the other
+// case is the key), then the Archive.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -133,21 +138,59 @@ void check_end(std::FILE* archive, const Model& model, ArchiveRecord& record, co
              std::string(when) + ": another count of damaged records at the end");
 }
 
-// What a scan hands its match: every record in turn, each as a read gives
-// it, numbered from 1; it takes the one numbered `wanted` (none for 0).
+// A key for a scan: the records up to `free` are handed whatever their path,
+// the others when their path is `text` in any case. No key: `free` < 0.
+struct ScanKey {
+  int free = -1;
+  std::string text;
+};
+
+bool lower_equal(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// What a scan hands its match: every record in turn (with a key, those the
+// key takes), each as a read gives it, numbered from 1; it takes the one
+// numbered `wanted` (none for 0).
 struct Scan {
   const Model* model;
   int wanted;
-  int seen = 0;
+  ScanKey key;
+  int seen = 0;  // the number of the last record handed
+  int handed = 0;
+
+  bool takes(int number) const {
+    return key.free < 0 || number <= key.free ||
+           lower_equal(model->records[static_cast<size_t>(number) - 1].path, key.text);
+  }
+  // The number of the first record after `after` that the scan hands, or one
+  // past the last record.
+  int next(int after) const {
+    int number = after + 1;
+    while (number <= static_cast<int>(model->records.size()) && !takes(number)) ++number;
+    return number;
+  }
 };
 
 bool scan_match(const ArchiveRecord& record, int number, void* context) {
   Scan& scan = *static_cast<Scan*>(context);
-  fuzz_check(number == ++scan.seen, "the scan numbers its records otherwise");
   fuzz_check(number <= static_cast<int>(scan.model->records.size()),
              "the scan hands on a record past the model's last");
+  fuzz_check(number == scan.next(scan.seen), "the scan numbers or picks its records otherwise");
+  scan.seen = number;
+  ++scan.handed;
   check_record(record, scan.model->records[static_cast<size_t>(number) - 1], "scanning");
   return number == scan.wanted;
+}
+
+const char* scan_key(int number, void* context) {
+  const Scan& scan = *static_cast<const Scan*>(context);
+  return number <= scan.key.free ? nullptr : scan.key.text.c_str();
 }
 
 // The scan over the whole Archive, and up to one record taken: the stream
@@ -155,18 +198,24 @@ bool scan_match(const ArchiveRecord& record, int number, void* context) {
 // from there as after a read.
 // `file` is the Archive's text; a rewrite after the scan is checked as one
 // after a read.
-void check_scan(const std::string& file, const Model& model, int wanted, uint16_t crc,
-                bool rewrite) {
+void check_scan(const std::string& file, const Model& model, int wanted, uint16_t crc, bool rewrite,
+                const ScanKey& key = {}) {
   std::FILE* archive = archive_open_quiet("rb+");
   fuzz_check(archive != nullptr, "the Archive no longer opens for a scan");
-  Scan scan{&model, wanted};
+  Scan scan{&model, wanted, key};
   ArchiveRecord record;
-  const bool found = archive_scan(archive, scan_match, &scan, &record);
+  const bool found =
+      archive_scan(archive, scan_match, &scan, &record, key.free < 0 ? nullptr : scan_key);
   int damaged = 0;
   for (int i = 0; i < scan.seen; ++i) damaged += model.records[static_cast<size_t>(i)].damaged;
   if (wanted == 0) {
-    fuzz_check(!found && scan.seen == static_cast<int>(model.records.size()),
-               "the scan did not go through every record");
+    int all = 0;
+    for (int number = scan.next(0); number <= static_cast<int>(model.records.size());
+         number = scan.next(number))
+      ++all;
+    fuzz_check(!found && scan.handed == all, "the scan did not go through every record");
+    damaged = 0;
+    for (const ModelRecord& each : model.records) damaged += each.damaged;
     fuzz_check(record.damaged == damaged + model.damaged_at_end,
                "the scan counts the damaged records otherwise");
     std::fclose(archive);
@@ -201,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int plan = in.byte() | in.byte() << 8;
   uint16_t new_crc[kPlanSize];
   for (uint16_t& crc : new_crc) crc = static_cast<uint16_t>(in.byte() | in.byte() << 8);
+  const int keyed = in.byte();
   const std::string file = in.rest();
 
   set_default_settings();
@@ -255,8 +305,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Model scanned = model_read(after);
   check_scan(after, scanned, 0, 0, false);
   if (!scanned.records.empty()) {
-    const int wanted = 1 + (plan >> 3) % static_cast<int>(scanned.records.size());
-    check_scan(after, scanned, wanted, new_crc[0], (plan & 4) != 0);
+    const int count = static_cast<int>(scanned.records.size());
+    const int wanted = 1 + (plan >> 3) % count;
+    // Keyed: the key is a record's path with its letters' case turned over,
+    // and the first record it takes is taken; another scan takes none.
+    ScanKey key{keyed % 4, scanned.records[static_cast<size_t>(keyed / 4 % count)].path};
+    for (char& c : key.text)
+      c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                      : static_cast<char>(std::toupper(c));
+    check_scan(after, scanned, 0, 0, false, key);
+    const int first = Scan{&scanned, 0, key}.next(0);
+    // A rewrite changes the file: only the last scan may make one.
+    const bool rewrite = (plan & 4) != 0;
+    if ((plan & 2) != 0) {
+      check_scan(after, scanned, wanted, new_crc[0], false);
+      check_scan(after, scanned, first, new_crc[1], rewrite, key);
+    } else {
+      check_scan(after, scanned, first, new_crc[1], false, key);
+      check_scan(after, scanned, wanted, new_crc[0], rewrite);
+    }
   }
   return 0;
 }

@@ -56,9 +56,10 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid = -1;
+  char* const* environment = options.environment != nullptr ? options.environment : environ;
   int err = options.search_path
-                ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+                ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environment)
+                : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environment);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return err == 0 ? pid : -1;

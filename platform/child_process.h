@@ -10,10 +10,11 @@
 namespace platform {
 
 struct ChildOptions {
-  bool search_path = false;  // look a name without "/" up in PATH
-  int stdin_fd = -1;         // becomes the child's standard input when >= 0
-  bool quiet = false;        // standard output and error go to /dev/null
-  std::string argv0 = "";    // the child's argv[0] when not empty, else `program`
+  bool search_path = false;            // look a name without "/" up in PATH
+  int stdin_fd = -1;                   // becomes the child's standard input when >= 0
+  bool quiet = false;                  // standard output and error go to /dev/null
+  std::string argv0 = "";              // the child's argv[0] when not empty, else `program`
+  char* const* environment = nullptr;  // the child's environment when set, else ours
 };
 
 // The process id, or -1 when the program cannot be started. The child gets

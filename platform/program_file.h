@@ -4,7 +4,8 @@
 // against writes, growing and shrinking); its CRC is taken of that copy and
 // the launch runs that copy. So neither a file renamed or linked over the
 // name nor a write into the file itself between the check and the exec
-// changes what runs: the interpreter is handed /proc/self/fd/N, the copy.
+// changes what runs: the copy runs as /proc/self/fd/N (started by that path,
+// or handed to the interpreter).
 #pragma once
 
 #include <cstdint>
@@ -48,12 +49,14 @@ enum class LaunchResult {
   kOutputFailed,    // our own output could not be written out first (said)
 };
 
-// Runs the checked copy through the command interpreter (COMSPEC, or
-// /bin/sh when it is not set), started as "command" with "-c" and a command
-// in which every word is quoted: the program is /proc/self/fd/N, the sealed
-// copy, and each argument reaches it as one argument, unchanged. The program
-// therefore sees "/proc/self/fd/N" as its argv[0]. The terminal is given
-// back meanwhile. The interpreter's name is resolved once (links followed,
+// Runs the checked copy through the command interpreter COMSPEC names,
+// started as "command" with "-c" and a command in which every word is
+// quoted: the program is /proc/self/fd/N, the sealed copy, and each argument
+// reaches it as one argument, unchanged. With COMSPEC unset or empty the copy
+// starts itself by that path with the same words, as /bin/sh would start it
+// (PWD set as the shell sets it); a file the kernel will not start still goes
+// to /bin/sh, which runs it as a script. The program therefore sees
+// "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile. The interpreter's name is resolved once (links followed,
 // ".", ".." and repeated separators taken out) and it starts from the
 // descriptor of that resolution. When that is the drive root's COMMAND.COM
 // in any case (or the very file `interpreter` was copied from), the sealed

@@ -1,5 +1,7 @@
 // Program execution: the checked program goes to the command interpreter
-// (COMSPEC, else /bin/sh) with "-c" where COMMAND.COM took "/C".
+// named by COMSPEC with "-c" where COMMAND.COM took "/C"; without COMSPEC it
+// starts itself, as /bin/sh would start it, and a file the kernel will not
+// run still goes to /bin/sh.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/child_process.h"
@@ -19,6 +22,8 @@
 #include "platform/path_search.h"
 #include "platform/program_file.h"
 #include "text/ascii.h"
+
+extern char** environ;
 
 namespace dos {
 namespace {
@@ -42,10 +47,14 @@ std::string descriptor_path(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
+bool comspec_set() {
+  const char* comspec = std::getenv("COMSPEC");
+  return comspec != nullptr && *comspec != '\0';
+}
+
 // The interpreter as it is named: COMSPEC, or the platform's own.
 std::string interpreter_name() {
-  const char* comspec = std::getenv("COMSPEC");
-  return comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
+  return comspec_set() ? std::getenv("COMSPEC") : "/bin/sh";
 }
 
 // Where the name points on the host, before the one resolution: COMSPEC as
@@ -159,23 +168,74 @@ bool flush_our_output() {
   return false;
 }
 
-// Starts the interpreter as "command" with "-c" and the command, and waits
-// for it, with the terminal given back meanwhile.
-LaunchResult run_interpreter(int program, const std::string& command, const ProgramFile* checked) {
+// The command text after "-c": every word quoted.
+std::string quoted_command(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string command = shell_quote(program);
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += shell_quote(argument);
+  }
+  return command;
+}
+
+// The environment /bin/sh hands a program it starts: ours, with PWD naming
+// the current directory (the shell keeps an absolute PWD that is the same
+// directory, else sets it from getcwd). Empty when ours serves as it is.
+std::vector<std::string> shell_environment() {
+  const char* pwd = std::getenv("PWD");
+  struct stat here, named;
+  if (pwd != nullptr && pwd[0] == '/' && ::stat(".", &here) == 0 && ::stat(pwd, &named) == 0 &&
+      here.st_dev == named.st_dev && here.st_ino == named.st_ino)
+    return {};
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) return {};
+  std::vector<std::string> environment{std::string("PWD=") + cwd};
+  std::free(cwd);
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "PWD=", 4) != 0) environment.emplace_back(*entry);
+  return environment;
+}
+
+// With COMSPEC unset the shell would only start the program: every word of
+// its command is quoted, so it would read nothing as syntax and pass each
+// word on as it is. The program is started as the shell starts it, by its
+// /proc/self/fd path (its argv[0]; a script's interpreter opens that path),
+// with the same words and environment. -1 when the kernel does not start it.
+pid_t start_directly(const std::string& program, const std::vector<std::string>& arguments) {
+  const std::vector<std::string> environment = shell_environment();
+  std::vector<char*> entries;
+  for (const std::string& entry : environment) entries.push_back(const_cast<char*>(entry.c_str()));
+  entries.push_back(nullptr);
+  platform::ChildOptions options{.argv0 = program,
+                                 .environment = environment.empty() ? nullptr : entries.data()};
+  return platform::start_program(program, arguments, options);
+}
+
+// Runs the checked program and waits for it, with the terminal given back
+// meanwhile: without COMSPEC by itself, else (and when the kernel will not
+// start it: a file without "#!" that is no binary, say) through the
+// interpreter, which then says why when it cannot run it either.
+LaunchResult run_checked(int program, const std::vector<std::string>& arguments,
+                         const ProgramFile* checked) {
   const std::string name = interpreter_name();
-  bool owned = false;
-  const int interpreter = interpreter_descriptor(name, checked, &owned);
+  const std::string path = descriptor_path(program);
   platform::backend().suspend();
   LaunchResult result = LaunchResult::kRan;
   if (!flush_our_output()) {
     result = LaunchResult::kOutputFailed;
   } else {
-    pid_t pid = -1;
-    if (interpreter >= 0 && descriptor_reachable(interpreter)) {
-      const Inherited program_inherited(program);
-      const Inherited interpreter_inherited(interpreter);
-      platform::ChildOptions options{.argv0 = "command"};
-      pid = platform::start_program(descriptor_path(interpreter), {"-c", command}, options);
+    const Inherited program_inherited(program);
+    pid_t pid = comspec_set() ? -1 : start_directly(path, arguments);
+    if (pid < 0) {
+      bool owned = false;
+      const int interpreter = interpreter_descriptor(name, checked, &owned);
+      if (interpreter >= 0 && descriptor_reachable(interpreter)) {
+        const Inherited interpreter_inherited(interpreter);
+        platform::ChildOptions options{.argv0 = "command"};
+        pid = platform::start_program(descriptor_path(interpreter),
+                                      {"-c", quoted_command(path, arguments)}, options);
+      }
+      if (owned) ::close(interpreter);
     }
     if (pid < 0) {
       console_printf("\nCannot start the command interpreter %s.", name.c_str());
@@ -184,7 +244,6 @@ LaunchResult run_interpreter(int program, const std::string& command, const Prog
       platform::wait_for_program(pid);  // its exit code is not used
     }
   }
-  if (owned) ::close(interpreter);
   platform::backend().resume();
   return result;
 }
@@ -192,12 +251,7 @@ LaunchResult run_interpreter(int program, const std::string& command, const Prog
 }  // namespace
 
 std::string program_command(const ProgramFile& file, const std::vector<std::string>& arguments) {
-  std::string command = shell_quote(descriptor_path(file.handle));
-  for (const std::string& argument : arguments) {
-    command += ' ';
-    command += shell_quote(argument);
-  }
-  return command;
+  return quoted_command(descriptor_path(file.handle), arguments);
 }
 
 LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::string>& arguments,
@@ -206,7 +260,7 @@ LaunchResult run_program_file(const ProgramFile& file, const std::vector<std::st
     console_print("\nCannot hand the checked program to the command interpreter; nothing is run.");
     return LaunchResult::kCannotHandOver;
   }
-  return run_interpreter(file.handle, program_command(file, arguments), interpreter);
+  return run_checked(file.handle, arguments, interpreter);
 }
 
 }  // namespace dos

@@ -1,8 +1,6 @@
 #include "stamp/program_stamp.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 
 // The field itself: kept by the linker and read through volatile, so that the
 // compiler neither drops it nor copies the marker elsewhere.
@@ -15,17 +13,32 @@ void stamp_marker(uint8_t (&marker)[kStampMarkerSize]) {
   for (size_t i = 0; i < kStampMarkerSize; ++i) marker[i] = kavor_program_stamp[i];
 }
 
+namespace {
+
+// The first copy of the marker at or after `from`, or `end`: the library's
+// scan for its first byte, then a comparison where that byte is.
+const uint8_t* find_marker(const uint8_t* from, const uint8_t* end,
+                           const uint8_t (&marker)[kStampMarkerSize]) {
+  while (end - from >= static_cast<long>(kStampMarkerSize)) {
+    const void* first =
+        std::memchr(from, marker[0], static_cast<size_t>(end - from) - kStampMarkerSize + 1);
+    if (first == nullptr) break;
+    from = static_cast<const uint8_t*>(first);
+    if (std::memcmp(from, marker, kStampMarkerSize) == 0) return from;
+    ++from;
+  }
+  return end;
+}
+
+}  // namespace
+
 long stamp_find(const uint8_t* image, size_t size) {
   uint8_t marker[kStampMarkerSize];
   stamp_marker(marker);
   const uint8_t* end = image + size;
-  // The search skips ahead by up to the marker's length at each step
-  // instead of comparing at every byte.
-  const std::boyer_moore_horspool_searcher searcher(marker, marker + kStampMarkerSize);
-  const uint8_t* first = std::search(image, end, searcher);
+  const uint8_t* first = find_marker(image, end, marker);
   if (first == end) return -1;
-  const uint8_t* second = std::search(first + 1, end, searcher);
-  if (second != end) return -1;
+  if (find_marker(first + 1, end, marker) != end) return -1;
   size_t field = static_cast<size_t>(first - image) + kStampMarkerSize;
   if (field + kSha256Size > size) return -1;
   return static_cast<long>(field);

@@ -6,6 +6,12 @@
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
+// The C library's record of the processor (its header is C: clang's C++
+// knows no _Bool).
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#define KAVOR_LIBC_CPU_FEATURES 1
+#endif
 #endif
 
 #include "stamp/stamp_state.h"
@@ -75,13 +81,19 @@ KAVOR_SHA_TARGET void sha_ni_blocks(uint32_t (&state)[8], const uint8_t* data, s
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
 }
 
-// CPUID leaf 7 EBX bit 29 (SHA), leaf 1 ECX bits 9 (SSSE3) and 19 (SSE4.1).
+// CPUID leaf 7 EBX bit 29 (SHA), leaf 1 ECX bits 9 (SSSE3) and 19 (SSE4.1),
+// as the C library read them at start: under a hypervisor each CPUID
+// instruction of our own costs some 15 us of every start.
 const bool has_sha_ni = [] {
+#if KAVOR_LIBC_CPU_FEATURES
+  return CPU_FEATURE_ACTIVE(SHA) && CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1);
+#else
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
   if ((ecx & bit_SSSE3) == 0 || (ecx & bit_SSE4_1) == 0) return false;
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
   return (ebx & bit_SHA) != 0;
+#endif
 }();
 #endif
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/testing/test_backend.h"
 #include "settings/settings.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -434,6 +436,65 @@ TEST_F(ArchiveTest, ScanReadsEveryRecordAsTheRecordReaderDoesAcrossBlocks) {
     const std::string after = host.read_file("CRC.CHK");
     EXPECT_EQ(after.size(), written.size());
     EXPECT_NE(after.find(std::string(found.path) + " 12345 "), std::string::npos);
+  }
+}
+
+// With a key the scan hands only the records of that path, letters in any
+// case (a record's path ends at a NUL, as a read gives it), and those the key
+// leaves free, with the numbers and damaged counts of a read, across blocks.
+TEST_F(ArchiveTest, AKeyedScanHandsTheRecordsOfItsPathAsTheReaderReadsThem) {
+  const std::string key = "/Bin/Tool.EXE";
+  std::string bytes = "\x05";
+  std::mt19937 random(11);
+  for (int i = 0; bytes.size() < 3 * 65536; ++i) {
+    std::string path = "/D" + std::to_string(i) + "/" + std::string(random() % 50, 'y');
+    if (i % 37 == 3) {
+      path = key;
+      for (char& c : path)
+        if (random() % 2 != 0) c = static_cast<char>(std::toupper(c));
+    }
+    if (i % 111 == 7) path = key + std::string(1, '\0') + "tail";
+    if (i % 113 == 9) path = key + "x";            // another file
+    if (i % 97 == 5) path = std::string(80, 'L');  // over 74: damaged
+    bytes += path + " " + std::to_string(i % 65536) + std::string(random() % 3, ' ') +
+             ((i % 5 == 0) ? "\t\r\n " : "\n");
+  }
+  struct Handed {
+    std::vector<std::string> lines;
+    int free;
+    std::string key;
+  };
+  auto note = [](const ArchiveRecord& r, int number, void* context) {
+    static_cast<Handed*>(context)->lines.push_back(std::to_string(number) + " " + r.path + " " +
+                                                   r.crc_text + " " + std::to_string(r.damaged));
+    return false;
+  };
+  auto key_of = [](int number, void* context) -> const char* {
+    const Handed& h = *static_cast<Handed*>(context);
+    return number <= h.free ? nullptr : h.key.c_str();
+  };
+  for (int free : {0, 2}) {
+    SCOPED_TRACE(free);
+    std::FILE* archive = open_with(bytes);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> expected;
+    ArchiveRecord record{};
+    int damaged = 0;
+    for (int number = 1; archive_read_record(archive, &record); ++number) {
+      damaged += record.damaged;
+      if (number <= free || equal_ignoring_case(record.path, key))
+        expected.push_back(std::to_string(number) + " " + record.path + " " + record.crc_text +
+                           " " + std::to_string(record.damaged));
+    }
+    damaged += record.damaged;
+    std::fseek(archive, 1, SEEK_SET);
+    Handed handed{{}, free, key};
+    for (char& c : handed.key) c = ascii_lower(c);
+    EXPECT_FALSE(archive_scan(archive, note, &handed, &record, key_of));
+    EXPECT_EQ(handed.lines, expected);
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(record.damaged, damaged);
+    std::fclose(archive);
   }
 }
 

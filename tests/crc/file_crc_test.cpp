@@ -196,6 +196,29 @@ TEST_P(FileCrcFormTest, EqualsTheDefinitionAcrossBlockAndChunkBoundaries) {
           << f.bytes.size() << " bytes at speed " << speed;
 }
 
+// Bytes in memory (a mapped file) give the definition's value too, taken in
+// the blocks the reads take: as many steps of long work between them.
+TEST_P(FileCrcFormTest, BytesInMemoryAreTakenAsTheReadsTakeThem) {
+  for (const BoundaryFile& f : boundary_files()) {
+    host.write_file("F.BIN", f.bytes);
+    const int handle = dos::open_read("/F.BIN");
+    ASSERT_GE(handle, 0);
+    for (int speed = 1; speed <= 9; ++speed) {
+      ASSERT_EQ(dos::seek(handle, 0, SEEK_SET), 0);
+      uint16_t read = 0, mapped = 0;
+      const int before = host.work_steps;
+      ASSERT_TRUE(sampled_crc(handle, speed, &read));
+      const int read_steps = host.work_steps - before;
+      const auto* data = reinterpret_cast<const uint8_t*>(f.bytes.data());
+      ASSERT_TRUE(sampled_crc_of(data, static_cast<long long>(f.bytes.size()), speed, &mapped));
+      EXPECT_EQ(mapped, f.crc[speed]) << f.bytes.size() << " bytes at speed " << speed;
+      EXPECT_EQ(read, f.crc[speed]) << f.bytes.size() << " bytes at speed " << speed;
+      EXPECT_EQ(host.work_steps - before - read_steps, read_steps) << f.bytes.size();
+    }
+    dos::close(handle);
+  }
+}
+
 TEST_P(FileCrcFormTest, ReadErrorPartWayFails) {
   const std::string bytes = random_bytes(50000, 3);
   host.write_file("F.BIN", bytes);

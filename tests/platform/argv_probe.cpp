@@ -1,5 +1,8 @@
 // A command interpreter for the tests: writes its argv, one word a line, to
-// the file named by ARGV_PROBE_OUT, and runs nothing.
+// the file named by ARGV_PROBE_OUT, and runs nothing. With ARGV_PROBE_PARENT
+// set, a last line names its parent process ("parent PID").
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,5 +11,7 @@ int main(int argc, char** argv) {
   std::FILE* f = out != nullptr ? std::fopen(out, "w") : nullptr;
   if (f == nullptr) return 1;
   for (int i = 0; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
+  if (std::getenv("ARGV_PROBE_PARENT") != nullptr)
+    std::fprintf(f, "parent %ld\n", static_cast<long>(getppid()));
   return std::fclose(f) == 0 ? 0 : 1;
 }

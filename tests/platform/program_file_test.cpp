@@ -273,6 +273,63 @@ TEST_F(ProgramFileTest, TheInterpreterIsStartedAsCommand) {
   dos::close_program_file(&file);
 }
 
+// Without COMSPEC the program starts itself, as /bin/sh would start it: the
+// same argv (its /proc/self/fd path, then each word unchanged, none read as
+// syntax), PWD naming the current directory, no shell process between, its
+// exit code unused. A file the kernel will not run (no "#!", no binary)
+// still goes to /bin/sh, which runs it as a script; a file without an
+// execute bit runs nowhere.
+TEST_F(ProgramFileTest, WithoutComspecTheProgramStartsItself) {
+  EnvGuard env;
+  env.set("ARGV_PROBE_OUT", host.host("out"));
+  env.set("ARGV_PROBE_PARENT", "1");
+  env.set("PWD", "/");
+  const std::vector<std::string> words = {"a b", "it's", "\"q\"", "*", "$HOME", "", ">x", ";|&"};
+  std::string lines;
+  for (const std::string& word : words) lines += word + "\n";
+  char* cwd = ::getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  const std::string here = cwd;
+  std::free(cwd);
+  const std::string us = "parent " + std::to_string(::getpid()) + "\n";
+  const std::string out = host.host("out");
+  const std::string notes = "for a in \"$0\" \"$@\"; do echo \"$a\"; done > '" + out +
+                            "'\n[ \"$PPID\" = " + std::to_string(::getpid()) + " ] && echo \"" +
+                            us.substr(0, us.size() - 1) + "\" >> '" + out +
+                            "'\necho \"$PWD\" >> '" + out + "'\nexit 3\n";
+  std::FILE* probe = std::fopen(ARGV_PROBE, "rb");
+  ASSERT_NE(probe, nullptr);
+  std::string binary;
+  for (int c; (c = std::fgetc(probe)) != EOF;) binary += static_cast<char>(c);
+  std::fclose(probe);
+  struct Case {
+    const char* name;
+    std::string content;
+    mode_t mode;
+    bool direct;  // started with no shell between
+    bool pwd;     // notes its PWD
+  } cases[] = {
+      {"a binary", binary, 0755, true, false},
+      {"a #! script", "#!/bin/sh\n" + notes, 0755, true, true},
+      {"shell text without #!", notes, 0755, false, true},
+      {"no execute bit", "#!/bin/sh\n" + notes, 0644, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.write_file("X.EXE", c.content);
+    ASSERT_EQ(::chmod(host.host("X.EXE").c_str(), c.mode), 0);
+    ::unlink(out.c_str());
+    dos::ProgramFile file;
+    ASSERT_EQ(dos::open_program_file("/X.EXE", &file), dos::ProgramOpen::kOpen);
+    EXPECT_EQ(dos::run_program_file(file, words), dos::LaunchResult::kRan);
+    const std::string fd = "/proc/self/fd/" + std::to_string(file.handle) + "\n";
+    std::string want = fd + lines + (c.direct ? us : "") + (c.pwd ? here + "\n" : "");
+    if ((c.mode & 0100) == 0) want = "";
+    EXPECT_EQ(::access(out.c_str(), F_OK) == 0 ? host.read_file("out") : "", want);
+    dos::close_program_file(&file);
+  }
+}
+
 TEST_F(ProgramFileTest, EveryInterpreterThatCannotStartIsSaid) {
   host.write_file("X.EXE", "");
   host.write_file("NOT-RUNNABLE", "");
