@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
@@ -40,9 +41,8 @@ bool spin_until(int spins, Ready ready) {
 CrcAhead::CrcAhead(int max_workers) {
   // The calling thread has its own work (the walk, the screen); the others
   // take CRCs, each with its own buffers.
-  const int threads = operations_state::crc_workers >= 0
-                          ? operations_state::crc_workers + 1
-                          : platform::usable_cores();
+  const int threads = operations_state::crc_workers >= 0 ? operations_state::crc_workers + 1
+                                                         : platform::usable_cores();
   const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers, max_workers});
   for (int w = 1; w <= wanted; ++w) {
     try {
@@ -88,7 +88,7 @@ void CrcAhead::compute(int slot, int worker) {
       &job.read_from, job.hold.get());
 }
 
-void CrcAhead::ask(const Job& job) {
+void CrcAhead::ask(Job job) {
   std::shared_ptr<const dos::DirectoryHold> hold;
   if (!job.skip) {
     const std::string_view path = job.path;
@@ -104,7 +104,7 @@ void CrcAhead::ask(const Job& job) {
   // `asked_` counts it.
   const long long number = asked_.load();
   const int slot = static_cast<int>(number % kQueue);
-  jobs_[slot] = job;
+  jobs_[slot] = std::move(job);
   jobs_[slot].hold = std::move(hold);
   done_[slot] = false;
   steps_[slot] = 0;

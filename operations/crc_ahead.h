@@ -52,7 +52,7 @@ class CrcAhead {
   // full(). A path of a directory the walk is searching is read relative to
   // that directory's descriptor, held until the job is taken, also when the
   // walk has moved on.
-  void ask(const Job& job);
+  void ask(Job job);
   // The oldest job not taken yet, while a worker may be taking its CRC: the
   // caller reads only what it asked (path, line).
   const Job& oldest() const { return jobs_[taken_ % kQueue]; }

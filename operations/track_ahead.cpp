@@ -56,9 +56,8 @@ bool spin_until(Ready ready) {
 }
 
 int workers_wanted() {
-  const int threads = operations_state::crc_workers >= 0
-                          ? operations_state::crc_workers + 1
-                          : platform::usable_cores();
+  const int threads = operations_state::crc_workers >= 0 ? operations_state::crc_workers + 1
+                                                         : platform::usable_cores();
   return std::clamp(threads - 1, 0, kMostWorkers);
 }
 

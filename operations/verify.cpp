@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
@@ -54,7 +55,7 @@ class AheadVerifier {
     job.speed = settings.crc_speed;
     job.position = position;
     job.stored = parse_crc_text(record.crc_text);
-    ahead_.ask(job);
+    ahead_.ask(std::move(job));
     while (!stopped_ && ahead_.oldest_ready()) next();
   }
 

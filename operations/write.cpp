@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "crc/archive.h"
 #include "crc/file_crc.h"
@@ -63,7 +64,7 @@ class AheadWriter {
     std::strcpy(job.path, path);
     job.speed = settings.crc_speed;
     job.skip = holds_white_space(path);
-    ahead_.ask(job);
+    ahead_.ask(std::move(job));
     while (ahead_.oldest_ready()) next();
   }
 
@@ -73,7 +74,7 @@ class AheadWriter {
     CrcAhead::Job job{};
     job.skip = true;
     job.line = text;
-    ahead_.ask(job);
+    ahead_.ask(std::move(job));
   }
 
   // Everything asked is shown and recorded.

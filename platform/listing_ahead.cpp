@@ -43,7 +43,7 @@ enum class Stage { kWaiting, kReading, kRead, kTakenBack };
 
 struct Listing {
   std::string directory;  // the subdirectory's DOS path, ending in "/"
-  std::string name;       // its name in the parent
+  size_t name_at = 0;     // where its name in the parent begins there
   int parent_key = -1;    // the parent's search entry, lent until taken
   int parent = -1;
   std::atomic<Stage> stage = Stage::kWaiting;
@@ -111,10 +111,9 @@ class Reader {
     auto listing = std::make_shared<Listing>();
     listing->directory.reserve(directory.size() + name.size() + 1);
     listing->directory.append(directory).append(name).push_back('/');
-    listing->name.assign(name);
+    listing->name_at = directory.size();
     std::string_view lent_name;
-    std::string path(directory);
-    path.append(name);
+    const std::string_view path(listing->directory.data(), listing->directory.size() - 1);
     listing->parent = platform::lend_directory(path, &lent_name, &listing->parent_key);
     if (listing->parent < 0) return;  // the parent is not searched: nothing to open from
     std::unique_lock<platform::BriefMutex> lock(mutex_);
@@ -221,8 +220,10 @@ class Reader {
   static void read(Listing& listing, std::vector<char>& buffer) {
     // The parent stays lent until the listing is taken: given back on the
     // walk's thread, which the reading threads then never wait for.
-    listing.fd = ::openat(listing.parent, listing.name.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const std::string name =
+        listing.directory.substr(listing.name_at, listing.directory.size() - 1 - listing.name_at);
+    listing.fd =
+        ::openat(listing.parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (listing.fd < 0) return;
     while (listing.entries.size() < kMostBytes) {
       const ssize_t got = ::getdents64(listing.fd, buffer.data(), buffer.size());
@@ -249,8 +250,8 @@ class Reader {
   std::condition_variable_any read_;
   std::deque<Batch> batches_;
   std::vector<int> to_close_;
-  std::unordered_map<std::string, std::shared_ptr<Listing>, TextHash, std::equal_to<>>
-      by_directory_;
+  // Keyed by each listing's own directory text.
+  std::unordered_map<std::string_view, std::shared_ptr<Listing>, TextHash> by_directory_;
   int open_ = 0;
   int sleeping_ = 0;          // readers waiting for work
   bool taker_waits_ = false;  // the walk waits for a listing being read
