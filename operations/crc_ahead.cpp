@@ -14,27 +14,14 @@
 #include "crc/file_crc.h"
 #include "operations/operations_state.h"
 #include "platform/long_work.h"
+#include "platform/spin_wait.h"
 #include "platform/worker_thread.h"
 
 namespace {
 
 // Jobs waiting per busy worker before another worker is woken.
 constexpr long long kStride = 4;
-// Looks before a thread sleeps: a short spin is far cheaper than a sleep
-// and a wake-up when the next job or result is only microseconds away.
-constexpr int kCallerSpins = 4000;
-constexpr int kWorkerSpins = 4000;
-
-template <typename Ready>
-bool spin_until(int spins, Ready ready) {
-  for (int i = 0; i < spins; ++i) {
-    if (ready()) return true;
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return false;
-}
+using platform::spin_until;
 
 }  // namespace
 
@@ -174,7 +161,7 @@ CrcAhead::Job CrcAhead::take(bool in_turn) {
   }
   if (!done_[slot]) {
     lock.unlock();
-    spin_until(kCallerSpins, [&] { return done_[slot].load(std::memory_order_acquire); });
+    spin_until([&] { return done_[slot].load(std::memory_order_acquire); });
     lock.lock();
   }
   // A long file on a worker: the screen and the keys keep up as they do
@@ -216,8 +203,7 @@ void CrcAhead::work(int worker) {
   for (;;) {
     long long number = started_.load();
     if (number == asked_.load()) {
-      spin_until(kWorkerSpins,
-                 [&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
+      spin_until([&] { return started_.load() < asked_.load() || stopping_flag_.load(); });
       std::unique_lock<std::mutex> lock(mutex_);
       // The jobs left when the operation stops (an ESC in Verify) are never
       // taken: they are not read.

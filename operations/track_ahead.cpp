@@ -24,6 +24,7 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/long_work.h"
+#include "platform/spin_wait.h"
 #include "platform/worker_thread.h"
 #include "samples/sample_search.h"
 #include "shell/message.h"
@@ -40,20 +41,7 @@ constexpr int kMostWorkers = 8;
 // Jobs waiting per busy worker before another worker is woken: a fast walk
 // does not pay a wake-up for every file.
 constexpr long long kStride = 4;
-// Looks before a thread sleeps: the next job or result is often only
-// microseconds away, far less than a sleep and a wake-up cost.
-constexpr int kSpins = 4000;
-
-template <typename Ready>
-bool spin_until(Ready ready) {
-  for (int i = 0; i < kSpins; ++i) {
-    if (ready()) return true;
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return false;
-}
+using platform::spin_until;
 
 int workers_wanted() {
   const int threads = operations_state::crc_workers >= 0 ? operations_state::crc_workers + 1

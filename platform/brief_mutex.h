@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "platform/spin_wait.h"
+
 namespace platform {
 
 class BriefMutex {
@@ -13,18 +15,12 @@ class BriefMutex {
   void lock() {
     for (int i = 0; i < kTries; ++i) {
       if (mutex_.try_lock()) return;
-#if defined(__x86_64__)
-      __builtin_ia32_pause();
-#endif
+      spin_pause();
     }
     mutex_.lock();
   }
-  bool try_lock() {
-    return mutex_.try_lock();
-  }
-  void unlock() {
-    mutex_.unlock();
-  }
+  bool try_lock() { return mutex_.try_lock(); }
+  void unlock() { mutex_.unlock(); }
 
  private:
   static constexpr int kTries = 256;

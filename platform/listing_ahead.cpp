@@ -21,6 +21,7 @@
 
 #include "platform/brief_mutex.h"
 #include "platform/search_directories.h"
+#include "platform/spin_wait.h"
 #include "platform/worker_thread.h"
 
 namespace {
@@ -30,9 +31,6 @@ namespace {
 // a wake-up costs the walk's thread more than a listing.
 constexpr int kMostOpen = 32;
 constexpr int kWakeAtOpen = kMostOpen / 2;
-// Looks before a thread sleeps: the next name or listing is often only
-// microseconds away, far less than a sleep and a wake-up cost.
-constexpr int kSpins = 4000;
 // Entries read ahead per directory; a larger one is read on by its search.
 constexpr size_t kMostBytes = 256 * 1024;
 constexpr size_t kReadBytes = 32 * 1024;
@@ -52,16 +50,7 @@ struct Listing {
   bool complete = false;
 };
 
-template <typename Ready>
-bool spin_until(Ready ready) {
-  for (int i = 0; i < kSpins; ++i) {
-    if (ready()) return true;
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return false;
-}
+using platform::spin_until;
 
 // Looked up by the search's own text, without a string made for it.
 struct TextHash {
