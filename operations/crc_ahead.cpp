@@ -28,9 +28,8 @@ using platform::spin_until;
 CrcAhead::CrcAhead(int max_workers) {
   // The calling thread has its own work (the walk, the screen); the others
   // take CRCs, each with its own buffers.
-  const int threads = operations_state::crc_workers >= 0 ? operations_state::crc_workers + 1
-                                                         : platform::usable_cores();
-  const int wanted = std::min({threads - 1, crc_worker_slots() - 1, kMaxWorkers, max_workers});
+  const int wanted =
+      std::min({operations_state::ahead_workers(), crc_worker_slots() - 1, max_workers});
   for (int w = 1; w <= wanted; ++w) {
     try {
       workers_[worker_count_] = platform::start_worker_thread([this, w] { work(w); });

@@ -13,16 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "operations/operations_state.h"
 #include "platform/dos_files.h"
 
 class CrcAhead {
  public:
   static constexpr int kQueue = 256;
-  // Every core beside the caller's takes CRCs, up to this many: the
-  // caller, which shows and records every file in turn, keeps about eight
-  // busy on small files, and more only wait on each other's opens and closes
-  // in the kernel (one table of handles for the whole program).
-  static constexpr int kMaxWorkers = 8;
+  static constexpr int kMaxWorkers = operations_state::kMostAheadWorkers;
   static constexpr int kPathMax = 74;
 
   struct Job {

@@ -6,7 +6,6 @@
 // searches the oldest file itself when no worker has started it.
 #include "operations/track_ahead.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -34,20 +33,10 @@ namespace {
 
 constexpr int kQueue = 256;
 constexpr int kPathMax = 74;  // the walk's file paths fit
-// The program's thread, which shows every file in turn, keeps up to about
-// eight workers busy on small files; more only wait on each other's opens
-// and closes in the kernel (one table of handles for the whole program).
-constexpr int kMostWorkers = 8;
 // Jobs waiting per busy worker before another worker is woken: a fast walk
 // does not pay a wake-up for every file.
 constexpr long long kStride = 4;
 using platform::spin_until;
-
-int workers_wanted() {
-  const int threads = operations_state::crc_workers >= 0 ? operations_state::crc_workers + 1
-                                                         : platform::usable_cores();
-  return std::clamp(threads - 1, 0, kMostWorkers);
-}
 
 enum class Kind : uint8_t { kFile, kLine };
 
@@ -364,7 +353,7 @@ void track_walk(char* path) {
   // Open past the walk's end, as the last files' verdicts and polls come
   // after it.
   platform::PollingOperation polling;
-  const int wanted = sample_held_whole() ? workers_wanted() : 0;
+  const int wanted = sample_held_whole() ? operations_state::ahead_workers() : 0;
   std::unique_ptr<TrackAhead> ahead;
   if (wanted > 0) ahead = std::make_unique<TrackAhead>(wanted);
   if (ahead == nullptr || ahead->workers() == 0) {
