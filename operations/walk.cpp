@@ -62,6 +62,11 @@ bool holds_backslash(const char* name) {
   return std::strchr(name, '\\') != nullptr;
 }
 
+// The subdirectory's own path, with its separator, is a directory path.
+bool fits_as_directory(const std::string& path, const char* name) {
+  return path.size() + std::strlen(name) + 1 <= kDirectoryMax;
+}
+
 // Threads that open and list subdirectories ahead of the walk: a few
 // beside the program's thread, none on one core or when the operations
 // take their CRCs in turn.
@@ -149,7 +154,7 @@ bool Walk::files(dos::Search& search, const std::string& path, const std::string
       has_subdirectory = true;
       // Opened and listed on another thread while this directory's files
       // are worked on; the second search below comes to it in this order.
-      if (!holds_backslash(f.name) && path.size() + std::strlen(f.name) + 1 <= kDirectoryMax)
+      if (!holds_backslash(f.name) && fits_as_directory(path, f.name))
         dos::list_ahead(path, f.name);
     }
     if (!directory && !is_dot_entry(f.name) && extension_matches(f.name)) {
@@ -173,10 +178,9 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
        found && keep_going; found = search.next()) {
     const dos::FindResult& f = search.found();
     if (!is_dot_entry(f.name) && (f.attributes & dos::kDirectory) != 0) {
-      // The subdirectory's own path, with its separator, is a directory path.
       if (holds_backslash(f.name)) {
         print(kBackslash, path, f.name, "/");
-      } else if (path.size() + std::strlen(f.name) + 1 > kDirectoryMax) {
+      } else if (!fits_as_directory(path, f.name)) {
         print(kTooLong, path, f.name, "/");
       } else {
         directory(path + f.name + "/");

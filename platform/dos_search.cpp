@@ -248,9 +248,9 @@ void Search::keep_for_second_pass(bool keep) {
 
 bool Search::second_pass(const char* pattern, uint8_t attribute_mask, Detail detail) {
   State& s = *state_;
-  if (!s.keep || !s.ended || !s.ahead_complete || pattern == nullptr ||
-      s.whole_pattern != pattern || attribute_mask != s.mask ||
-      (detail == Detail::kKindOnly) != s.kind_only)
+  // `ended` is only set for a kept listing read to its end.
+  if (!s.keep || !s.ended || pattern == nullptr || s.whole_pattern != pattern ||
+      attribute_mask != s.mask || (detail == Detail::kKindOnly) != s.kind_only)
     return first(pattern, attribute_mask, detail);
   s.keep = false;
   s.ended = false;

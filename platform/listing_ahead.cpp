@@ -259,10 +259,10 @@ namespace dos {
 
 ListingAhead::ListingAhead(int threads) {
   if (threads <= 0) return;
-  auto reader = std::make_unique<Reader>(threads);
-  if (!reader->running()) return;
   std::lock_guard<std::mutex> lock(current_mutex);
   if (current != nullptr) return;  // the enclosing walk's reads serve this one too
+  auto reader = std::make_unique<Reader>(threads);
+  if (!reader->running()) return;
   current = reader.release();
   owns_ = true;
 }
@@ -298,8 +298,8 @@ long long listings_taken_ahead() {
 }
 
 void close_directory_soon(int fd) {
-  // Reading threads give back their parents' descriptors too: the reader
-  // they belong to outlives them.
+  // While a walk reads listings ahead, its reading threads close what it is
+  // done with; holds let go after the walk close theirs here.
   if (Reader* reader = current.load()) {
     reader->close_soon(fd);
     return;
