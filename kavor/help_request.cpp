@@ -1,6 +1,6 @@
 // "--help" and "--version": the usual words of a Linux program, answered
 // before anything else runs.
-#include <cstring>
+#include <string>
 
 #include "kavor/startup.h"
 #include "platform/dos_system.h"
@@ -35,12 +35,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 bool answer_help_or_version(const char* word) {
-  if (std::strcmp(word, "--help") == 0) {
-    dos::console_print(kUsage);
-  } else if (std::strcmp(word, "--version") == 0) {
-    dos::console_print(version_text("kavor"));
-  } else {
-    return false;
-  }
+  const std::string answer = help_or_version_text(word, "kavor", kUsage);
+  if (answer.empty()) return false;
+  dos::console_print(answer);
   return true;
 }

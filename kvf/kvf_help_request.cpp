@@ -1,6 +1,6 @@
 // "--help" and "--version": the usual words of a Linux program, answered
 // before anything else runs.
-#include <cstring>
+#include <string>
 
 #include "kvf/kvf.h"
 #include "platform/dos_system.h"
@@ -29,12 +29,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 bool kvf_answer_help_or_version(const char* word) {
-  if (std::strcmp(word, "--help") == 0) {
-    dos::console_print(kUsage);
-  } else if (std::strcmp(word, "--version") == 0) {
-    dos::console_print(version_text("kvf"));
-  } else {
-    return false;
-  }
+  const std::string answer = help_or_version_text(word, "kvf", kUsage);
+  if (answer.empty()) return false;
+  dos::console_print(answer);
   return true;
 }

@@ -7,3 +7,7 @@
 // "kavor (KAVOR) 1.0.0" and the lines after it, for `program`, ending with
 // a line feed.
 std::string version_text(const char* program);
+
+// What `program` answers when its first word is "--help" (its `usage`) or
+// "--version"; empty for any other word.
+std::string help_or_version_text(const char* word, const char* program, const char* usage);
