@@ -258,6 +258,46 @@ bool sampled_crc_of(const uint8_t* data, long long size, int speed, uint16_t* cr
   return true;
 }
 
+void SampledCrcStream::add(const uint8_t* data, size_t size) {
+  if (speed_ < 1 || speed_ > 9) return;
+  const long long block = std::clamp(reading.block, 1l, kBlockMax);
+  while (size > 0) {
+    // Up to the end of the block a read would take, after which it takes
+    // its step of long work.
+    const long long to_step = block - taken_ % block;
+    const size_t part = static_cast<size_t>(std::min<long long>(to_step, size));
+    add_samples(data, part);
+    taken_ += static_cast<long long>(part);
+    data += part;
+    size -= part;
+    if (taken_ % block == 0) {
+      platform::long_work_step();
+      if (crc_state::between_blocks != nullptr) crc_state::between_blocks();
+    }
+  }
+}
+
+void SampledCrcStream::add_samples(const uint8_t* data, size_t size) {
+  if (speed_ == 1) {
+    stream_.add(data, size);
+    return;
+  }
+  // In pieces, so that the samples gather in a small buffer on the stack.
+  uint8_t samples[kPiece / 2 + 64];
+  for (size_t piece = 0; piece < size; piece += kPiece) {
+    const long length = static_cast<long>(std::min<size_t>(kPiece, size - piece));
+    stream_.add(samples, sample_gather::gather(speed_, data + piece, &next_, length, samples));
+    next_ -= length;  // the phase runs on into the next piece
+  }
+}
+
+bool SampledCrcStream::value(uint16_t* crc) const {
+  *crc = kCrcFailure;
+  if (speed_ < 1 || speed_ > 9) return false;
+  *crc = stream_.value();
+  return true;
+}
+
 bool file_crc(const char* path, uint16_t* crc) {
   *crc = kCrcFailure;
   const int speed = settings.crc_speed;

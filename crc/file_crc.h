@@ -4,9 +4,11 @@
 // string, divided by the generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
+#include "crc/crc_forms.h"
 #include "platform/dos_files.h"
 
 constexpr uint16_t kCrcFailure = 65535;
@@ -21,6 +23,26 @@ bool sampled_crc(int handle, int speed, uint16_t* crc);
 // The same over `size` bytes in memory (a file's mapped bytes), taken in the
 // blocks the reads would take, with the same steps of long work between.
 bool sampled_crc_of(const uint8_t* data, long long size, int speed, uint16_t* crc);
+
+// The same over bytes that come in pieces, in file order from the first
+// byte (a file's blocks as they are copied, say), with the steps of long
+// work where reading them would take its steps.
+class SampledCrcStream {
+ public:
+  // A speed outside 1..9 takes nothing and gives no value.
+  explicit SampledCrcStream(int speed) : speed_(speed) {}
+  void add(const uint8_t* data, size_t size);
+  // False (and 65535) for a speed outside 1..9.
+  bool value(uint16_t* crc) const;
+
+ private:
+  void add_samples(const uint8_t* data, size_t size);
+
+  int speed_;
+  long next_ = speed_ - 1;  // the offset in the next piece of its first sample
+  long long taken_ = 0;
+  crc_forms::Stream stream_;
+};
 
 // Opens the file read-only and takes its sampled CRC at the current CRC
 // speed (settings.crc_speed). False and 65535 when it cannot be opened or

@@ -97,7 +97,13 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
   // Write takes it; any other name was typed.
   const bool interpreter = std::strcmp(name, kInterpreterPath) == 0;
   const dos::NameForm name_form = interpreter ? dos::NameForm::kExact : dos::NameForm::kTyped;
-  const dos::ProgramOpen opened = dos::open_program_file(name, &checked->file, name_form);
+  // The CRC is taken as the copy is made, of the very bytes written into
+  // it, at the speed known now; the Archive's own speed byte, read below,
+  // may say another, and then the copy is read for it.
+  const int copied_at_speed = settings.crc_speed;
+  SampledCrcStream crc_of_copy(copied_at_speed);
+  dos::CopyWatch watch{[&](const uint8_t* data, size_t size) { crc_of_copy.add(data, size); }};
+  const dos::ProgramOpen opened = dos::open_program_file(name, &checked->file, name_form, &watch);
   if (opened == dos::ProgramOpen::kMissing) {
     form.not_on_disk(name);
     return interpreter;  // a missing command interpreter is no obstacle
@@ -115,7 +121,8 @@ bool filter_check(const char* name, FilterForm& form, CheckedProgram* checked) {
     return refuse(checked, archive, form);
   }
   uint16_t crc;
-  if (!file_crc_of(checked->file, &crc)) {
+  const bool taken_while_copied = watch.whole && settings.crc_speed == copied_at_speed;
+  if (taken_while_copied ? !crc_of_copy.value(&crc) : !file_crc_of(checked->file, &crc)) {
     form.reading_error();
     return refuse(checked, archive, form);
   }

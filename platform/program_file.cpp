@@ -20,6 +20,10 @@ namespace {
 
 constexpr unsigned kSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
 
+// A copy by hand goes through a block of this size: small enough to stay in
+// the processor's cache for a watch that reads it at once.
+constexpr size_t kWatchedBlock = 64 * 1024;
+
 // Half the machine's memory: a copy larger than that would push everything
 // else out of memory (a memory file lives in it) before the write fails.
 uint64_t copy_budget() {
@@ -29,14 +33,27 @@ uint64_t copy_budget() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page) / 2;
 }
 
+// Writes all of `data` at the position of `to`.
+bool write_all(int to, const char* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t w = ::write(to, data + done, size - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 // Copies bytes [at, end) of `from` to the same place of `to`, fewer when
 // `from` ends before; `*copied` counts them, and the copy stops (false)
 // when that passes `budget`. The kernel copies when it can (sendfile),
-// else a read and a write per block.
-bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t* copied) {
+// else a read and a write per block; with `watch`, by read and write
+// always, each block shown to it once written.
+bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t* copied,
+                CopyWatch* watch) {
   if (::lseek(to, at, SEEK_SET) != at) return false;
-  bool by_kernel = true;
-  std::vector<char> block;
+  bool by_kernel = watch == nullptr;
+  std::vector<char> block(by_kernel ? 0 : kWatchedBlock);
   while (at < end) {
     const size_t want = static_cast<size_t>(std::min<off_t>(end - at, 1 << 30));
     ssize_t n = -1;
@@ -45,17 +62,14 @@ bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t
       n = ::sendfile(to, from, &from_at, want);
       if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
         by_kernel = false;  // no kernel copy between these two: by hand
-        block.resize(1 << 20);
+        block.resize(kWatchedBlock);
         continue;
       }
     } else {
       n = ::pread(from, block.data(), std::min(want, block.size()), at);
-      for (ssize_t done = 0; n > 0 && done < n;) {
-        const ssize_t w = ::write(to, block.data() + done, static_cast<size_t>(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += w;
-      }
+      if (n > 0 && !write_all(to, block.data(), static_cast<size_t>(n))) return false;
+      if (n > 0 && watch != nullptr)
+        watch->block(reinterpret_cast<const uint8_t*>(block.data()), static_cast<size_t>(n));
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
@@ -71,9 +85,10 @@ bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t
 // a file that grows meanwhile is not followed) into `to`, holes left as
 // holes, so that a large sparse file costs only the memory of its data.
 // False when the data would not fit into memory.
-bool copy_all(int from, int to, off_t size) {
+bool copy_all(int from, int to, off_t size, CopyWatch* watch) {
   const uint64_t budget = copy_budget();
   uint64_t copied = 0;
+  if (watch != nullptr) watch->whole = false;
   for (off_t at = 0; at < size;) {
     off_t data = ::lseek(from, at, SEEK_DATA);
     off_t hole = size;
@@ -85,9 +100,12 @@ bool copy_all(int from, int to, off_t size) {
       if (hole < 0 || hole > size) hole = size;
     }
     if (data >= size) break;
-    if (!copy_range(from, to, data, hole, budget, &copied)) return false;
+    // The watch sees the bytes in order only while no hole comes first.
+    if (data != at || copied != static_cast<uint64_t>(at)) watch = nullptr;
+    if (!copy_range(from, to, data, hole, budget, &copied, watch)) return false;
     at = hole;
   }
+  if (watch != nullptr) watch->whole = copied == static_cast<uint64_t>(size);
   return ::ftruncate(to, size) == 0;
 }
 
@@ -116,12 +134,12 @@ mode_t copy_mode(int original, mode_t original_mode) {
 // grown or shrunk again by anyone, nor its seals taken off. -1 when memory
 // files or their seals are missing, or the file's data would not fit into
 // memory (refused before any of it is read when its size on disk says so).
-int sealed_copy(int original, const struct stat& st) {
+int sealed_copy(int original, const struct stat& st, CopyWatch* watch) {
   const uint64_t on_disk = static_cast<uint64_t>(st.st_blocks) * 512;
   if (std::min(on_disk, static_cast<uint64_t>(st.st_size)) > copy_budget()) return -1;
   const int copy = new_memory_file();
   if (copy < 0) return -1;
-  const bool made = copy_all(original, copy, st.st_size) &&
+  const bool made = copy_all(original, copy, st.st_size, watch) &&
                     ::fchmod(copy, copy_mode(original, st.st_mode)) == 0 &&
                     ::fcntl(copy, F_ADD_SEALS, kSeals) == 0 &&
                     ::fcntl(copy, F_GET_SEALS) == static_cast<int>(kSeals) &&
@@ -135,7 +153,9 @@ int sealed_copy(int original, const struct stat& st) {
 
 }  // namespace
 
-ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form) {
+ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form,
+                              CopyWatch* watch) {
+  if (watch != nullptr) watch->whole = false;
   *file = ProgramFile{};
   if (name == nullptr || *name == '\0') return ProgramOpen::kMissing;
   // The one resolution of a typed name: as written where it exists, else the
@@ -161,7 +181,7 @@ ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form
   file->inode = st.st_ino;
   // The bytes checked and run are the copy's: a write into the file after
   // this read changes neither.
-  file->handle = sealed_copy(fd, st);
+  file->handle = sealed_copy(fd, st, watch);
   ::close(fd);
   return file->handle >= 0 ? ProgramOpen::kOpen : ProgramOpen::kNoSealedCopy;
 }

@@ -8,7 +8,9 @@
 // or handed to the interpreter).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,22 @@ enum class ProgramOpen {
 // nothing there is kMissing. Where memory files or their seals are missing
 // the file is kNoSealedCopy: nothing can run from it.
 enum class NameForm { kTyped, kExact };
-ProgramOpen open_program_file(const char* name, ProgramFile* file,
-                              NameForm form = NameForm::kTyped);
+// `watch`, when given, sees the bytes on their way into the copy (below).
+struct CopyWatch;
+ProgramOpen open_program_file(const char* name, ProgramFile* file, NameForm form = NameForm::kTyped,
+                              CopyWatch* watch = nullptr);
+
+// For a caller that takes something of the bytes as they are copied (the
+// filter's CRC), so that it need not read the copy again: `block` gets each
+// block just after it went into the copy, in file order from the first
+// byte, each byte once. `whole` tells afterwards whether every byte of the
+// copy came by: a file with holes is copied without reading them, and a
+// file cut shorter while it was copied is filled up with zeros in the copy;
+// either way the copy itself is then to be read.
+struct CopyWatch {
+  std::function<void(const uint8_t* data, size_t size)> block;
+  bool whole = false;
+};
 void close_program_file(ProgramFile* file);
 
 // True when `path`, a name from the Archive taken exactly as written (no
@@ -56,8 +72,9 @@ enum class LaunchResult {
 // starts itself by that path with the same words, as /bin/sh would start it
 // (PWD set as the shell sets it); a file the kernel will not start still goes
 // to /bin/sh, which runs it as a script. The program therefore sees
-// "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile. The interpreter's name is resolved once (links followed,
-// ".", ".." and repeated separators taken out) and it starts from the
+// "/proc/self/fd/N" as its argv[0]. The terminal is given back meanwhile.
+// The interpreter's name is resolved once (links followed, ".", ".." and
+// repeated separators taken out) and it starts from the
 // descriptor of that resolution. When that is the drive root's COMMAND.COM
 // in any case (or the very file `interpreter` was copied from), the sealed
 // copy `interpreter` starts instead; when the check found none (or made no

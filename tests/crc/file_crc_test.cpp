@@ -219,6 +219,45 @@ TEST_P(FileCrcFormTest, BytesInMemoryAreTakenAsTheReadsTakeThem) {
   }
 }
 
+// Bytes that come in pieces (a copy's blocks as they are written) give the
+// definition's value whatever the pieces' lengths, the samples' phase
+// running on from one piece into the next, and as many steps of long work
+// as the bytes in memory take.
+TEST_P(FileCrcFormTest, PiecesOfAnyLengthGiveTheDefinitionsValue) {
+  const size_t pieces[] = {1, 7, 4096, 16385, 65536};
+  for (const BoundaryFile& f : boundary_files()) {
+    if (f.bytes.size() > 300000) continue;
+    const auto* data = reinterpret_cast<const uint8_t*>(f.bytes.data());
+    for (int speed = 1; speed <= 9; ++speed) {
+      uint16_t crc = 0;
+      int before = host.work_steps;
+      ASSERT_TRUE(sampled_crc_of(data, static_cast<long long>(f.bytes.size()), speed, &crc));
+      const int steps = host.work_steps - before;
+      for (size_t piece : pieces) {
+        if (piece == 1 && f.bytes.size() > 20000) continue;
+        before = host.work_steps;
+        SampledCrcStream stream(speed);
+        for (size_t at = 0; at < f.bytes.size(); at += piece)
+          stream.add(data + at, std::min(piece, f.bytes.size() - at));
+        ASSERT_TRUE(stream.value(&crc));
+        EXPECT_EQ(crc, f.crc[speed])
+            << f.bytes.size() << " bytes in pieces of " << piece << " at speed " << speed;
+        EXPECT_EQ(host.work_steps - before, steps) << f.bytes.size() << " in pieces of " << piece;
+      }
+    }
+  }
+}
+
+TEST(SampledCrcStreamTest, ASpeedOutsideOneToNineGivesNoValue) {
+  for (int speed : {0, 10}) {
+    SampledCrcStream stream(speed);
+    stream.add(reinterpret_cast<const uint8_t*>("abc"), 3);
+    uint16_t crc = 0;
+    EXPECT_FALSE(stream.value(&crc)) << speed;
+    EXPECT_EQ(crc, kCrcFailure);
+  }
+}
+
 TEST_P(FileCrcFormTest, ReadErrorPartWayFails) {
   const std::string bytes = random_bytes(50000, 3);
   host.write_file("F.BIN", bytes);

@@ -106,6 +106,32 @@ TEST(ConsoleFilterTable, FailureTable) {
   }
 }
 
+// The CRC taken as the copy is made is at the speed configured then; the
+// Archive's own speed byte decides, and another one has it taken again.
+TEST(ConsoleFilterTable, TheArchivesSpeedDecidesWhateverWasConfigured) {
+  struct Case {
+    int configured;
+    int archived;
+  } cases[] = {{5, 5}, {5, 7}, {9, 1}, {1, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.configured) + " configured, " + std::to_string(c.archived) +
+                 " in the Archive");
+    Filter t;
+    t.host.write_file("X.EXE", std::string(5000, 'x'));
+    t.archive("CRC.CHK", c.archived, {{"/X.EXE"}});
+    settings.crc_speed = c.configured;
+    EXPECT_TRUE(t.check("/X.EXE"));
+    EXPECT_EQ(t.host.console, "");
+    // One byte changed where only the Archive's speed samples it.
+    std::string changed(5000, 'x');
+    changed[c.archived * 100 - 1] = 'y';
+    t.host.write_file("X.EXE", changed);
+    settings.crc_speed = c.configured;
+    EXPECT_FALSE(t.check("/X.EXE"));
+    EXPECT_EQ(t.host.console, kAlert);
+  }
+}
+
 TEST_F(ConsoleFilter, AbsentInterpreterPassesAndTheProgramDecides) {
   standard_world();
   ::unlink(host.host("COMMAND.COM").c_str());

@@ -177,6 +177,42 @@ TEST_F(ProgramFileTest, TheProgramIsASealedCopyReadOnceWhenItOpens) {
   dos::close_program_file(&file);
 }
 
+// A watch sees every byte of the copy once, in order, just after it went in;
+// a file whose holes are never read tells it that it did not.
+TEST_F(ProgramFileTest, AWatchSeesEveryByteOfTheCopyInOrderOrIsToldItDidNot) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 + i / 251);
+  host.write_file("X.EXE", bytes);
+  std::string seen;
+  dos::CopyWatch watch{[&](const uint8_t* data, size_t size) {
+    seen.append(reinterpret_cast<const char*>(data), size);
+  }};
+  dos::ProgramFile file;
+  ASSERT_EQ(dos::open_program_file("/X.EXE", &file, dos::NameForm::kTyped, &watch),
+            dos::ProgramOpen::kOpen);
+  EXPECT_TRUE(watch.whole);
+  EXPECT_TRUE(seen == bytes);
+  dos::close_program_file(&file);
+
+  const std::string path = host.write_file("SPARSE.EXE", "head");
+  ASSERT_EQ(::truncate(path.c_str(), 64 << 20), 0);
+  seen.clear();
+  ASSERT_EQ(dos::open_program_file("/SPARSE.EXE", &file, dos::NameForm::kTyped, &watch),
+            dos::ProgramOpen::kOpen);
+  EXPECT_FALSE(watch.whole);
+  EXPECT_LT(seen.size(), size_t{64} << 20);
+  dos::close_program_file(&file);
+
+  host.write_file("EMPTY.EXE", "");
+  ASSERT_EQ(dos::open_program_file("/EMPTY.EXE", &file, dos::NameForm::kTyped, &watch),
+            dos::ProgramOpen::kOpen);
+  EXPECT_TRUE(watch.whole);
+  dos::close_program_file(&file);
+  EXPECT_EQ(dos::open_program_file("/NONE.EXE", &file, dos::NameForm::kTyped, &watch),
+            dos::ProgramOpen::kMissing);
+  EXPECT_FALSE(watch.whole);
+}
+
 // A sparse file costs the copy only its data: its holes stay holes, so a
 // file far larger than the machine's memory, but mostly holes, still opens,
 // and its copy reads as the file does, every byte in its place.
