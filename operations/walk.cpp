@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 
@@ -84,6 +85,16 @@ struct Walk {
   bool keep_going = true;
   int depth = 0;          // directories being walked
   std::string file_path;  // the file handed on, built in one buffer for all
+  // Each level's pattern and the path of the subdirectory it walks into,
+  // built in the level's own buffers (a deque keeps them in place while it
+  // grows): a directory costs no new strings for them.
+  std::deque<std::string> patterns;
+  std::deque<std::string> subdirectory_paths;
+
+  std::string& level_buffer(std::deque<std::string>& buffers) {
+    while (buffers.size() <= static_cast<size_t>(depth)) buffers.emplace_back();
+    return buffers[static_cast<size_t>(depth)];
+  }
 
   void print(const char* reason, const std::string& directory, const char* name,
              const char* tail = "") {
@@ -117,7 +128,8 @@ struct Walk {
 };
 
 void Walk::directory(const std::string& path) {
-  const std::string pattern = path + "*.*";
+  std::string& pattern = level_buffer(patterns);
+  pattern.assign(path).append("*.*");
   if (say) {
     say("\n> Working on " + pattern);
   } else {
@@ -183,7 +195,9 @@ void Walk::subdirectories(dos::Search& search, const std::string& path,
       } else if (!fits_as_directory(path, f.name)) {
         print(kTooLong, path, f.name, "/");
       } else {
-        directory(path + f.name + "/");
+        std::string& subdirectory = level_buffer(subdirectory_paths);
+        subdirectory.assign(path).append(f.name).push_back('/');
+        directory(subdirectory);
       }
     }
     poll();
@@ -213,7 +227,7 @@ void walk_tree(char* path, const FileAction& action, const WalkAhead& ahead) {
   // An ESC typed while a large file is read waits for the walk's next poll.
   platform::PollingOperation polling;
   const dos::ListingAhead listing_ahead(listing_threads());
-  Walk walk{action, ahead.say, ahead, true, 0, {}};
+  Walk walk{action, ahead.say, ahead, true, 0, {}, {}, {}};
   walk.directory(host_start);
 }
 

@@ -174,6 +174,9 @@ class Reader {
 
   void work() {
     std::vector<char> buffer(kReadBytes);
+    // Swapped with the walk's list of descriptors to close, and back empty:
+    // neither side allocates one for each directory.
+    std::vector<int> closing;
     std::unique_lock<platform::BriefMutex> lock(mutex_);
     for (;;) {
       if (!stopping_ && !(open_ < kMostOpen && has_waiting())) {
@@ -193,10 +196,10 @@ class Reader {
       if (listing == nullptr) continue;
       listing->stage = Stage::kReading;
       ++open_;
-      std::vector<int> closing;
       closing.swap(to_close_);
       lock.unlock();
       for (const int fd : closing) ::close(fd);
+      closing.clear();
       read(*listing, buffer);
       lock.lock();
       listing->stage = Stage::kRead;

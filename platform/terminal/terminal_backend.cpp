@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,15 @@ bool throttled(platform::PresentReason why) {
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// For the two limits that run at every poll (a look at the terminal, a
+// frame): the clock the kernel keeps at its tick, some milliseconds coarse,
+// read in a fraction of the time of the exact one.
+int64_t coarse_now_ms() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return now_ms();
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // True while the program has put nothing on the adapter since it was reset:
@@ -114,7 +124,7 @@ void TerminalBackend::present(platform::PresentReason why) {
     fit_to_window();
     // The switch to the alternate screen and the first frame: one write.
     tty::enter_screen(renderer_.frame(bios::video()));
-    last_frame_ms_ = now_ms();
+    last_frame_ms_ = coarse_now_ms();
     return;
   }
   if (too_small()) {
@@ -122,14 +132,14 @@ void TerminalBackend::present(platform::PresentReason why) {
     read_waiting_input();
     drop_unseen_keys(true);
   }
-  if (throttled(why) && now_ms() - last_frame_ms_ < kPollFrameMs) return;
+  if (throttled(why) && coarse_now_ms() - last_frame_ms_ < kPollFrameMs) return;
   draw();
 }
 
 void TerminalBackend::draw() {
   std::string bytes = renderer_.frame(bios::video());
   if (!bytes.empty()) tty::write_all(tty::output(), bytes);
-  last_frame_ms_ = now_ms();
+  last_frame_ms_ = coarse_now_ms();
 }
 
 void TerminalBackend::take_repaint_request() {
@@ -178,7 +188,7 @@ std::optional<uint16_t> TerminalBackend::next_key(bool wait, bool consume) {
   // every few milliseconds is as quick for the user and spares a system call
   // per file. A flush (consume) always looks, so it drops every key typed.
   if (!wait && !consume && !decoder_.has_key()) {
-    const int64_t now = now_ms();
+    const int64_t now = coarse_now_ms();
     if (now - last_input_check_ms_ < kIdleCheckMs) return std::nullopt;
     last_input_check_ms_ = now;
   }
