@@ -11,21 +11,11 @@ namespace {
 
 // The name DOS programs fall back on when the start-up code gives none.
 constexpr const char* kDefaultProgramName = "KAVOR.EXE";
-constexpr long kChunk = 1 << 20;
-
 // The whole file, or false when it cannot be opened or read.
 bool read_whole(const std::string& path, std::vector<uint8_t>& image) {
-  int handle = dos::open_read(path.c_str());
+  const int handle = dos::open_read(path.c_str());
   if (handle < 0) return false;
-  bool ok = true;
-  for (;;) {
-    size_t used = image.size();
-    image.resize(used + kChunk);
-    long got = dos::read(handle, image.data() + used, kChunk);
-    if (got < 0) ok = false;
-    image.resize(used + (got > 0 ? got : 0));
-    if (got <= 0) break;
-  }
+  const bool ok = dos::read_to_end(handle, image);
   dos::close(handle);
   return ok;
 }

@@ -1,6 +1,8 @@
 // KVF's own program file, checked like KAVOR's: a filter that could be
 // changed unseen would let a changed program through.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kvf/kvf.h"
 #include "platform/dos_files.h"
@@ -10,21 +12,24 @@
 
 namespace {
 
-// The whole file, mapped at the length it has when opened (the running
-// program's file, which nobody may write while it runs), checked; false
-// when it cannot be opened or mapped, or has another length after the check.
+// The whole file as it is when opened: mapped where it lies when it is the
+// running program, which nobody may cut or write while it runs; any other
+// file (argv[0] may name one) read into memory, since a file cut shorter
+// while mapped would fault.
 enum class Check { kUnread, kAltered, kSound };
 Check check_whole(const std::string& path) {
   long long length = 0;
   const int handle = dos::open_read(path.c_str(), &length);
   if (handle < 0) return Check::kUnread;
   Check check = Check::kUnread;
-  {
+  if (dos::is_running_program(handle)) {
     const platform::MappedFile image(handle, static_cast<size_t>(length));
-    if (image.mapped()) {
+    if (image.mapped())
       check = stamp_verify(image.data(), image.size()) ? Check::kSound : Check::kAltered;
-      if (dos::length(handle) != length) check = Check::kUnread;
-    }
+  } else {
+    std::vector<uint8_t> image;
+    if (dos::read_to_end(handle, image))
+      check = stamp_verify(image.data(), image.size()) ? Check::kSound : Check::kAltered;
   }
   dos::close(handle);
   return check;

@@ -222,6 +222,23 @@ FileId stream_file_id(std::FILE* stream) {
   return stream == nullptr ? FileId{} : file_id(::fileno(stream));
 }
 
+bool is_running_program(int handle) {
+  struct stat running;
+  const FileId id = file_id(handle);
+  return id.known() && ::stat("/proc/self/exe", &running) == 0 && id_of(running) == id;
+}
+
+bool read_to_end(int handle, std::vector<uint8_t>& bytes) {
+  constexpr size_t kBlock = 1 << 20;
+  for (;;) {
+    const size_t used = bytes.size();
+    bytes.resize(used + kBlock);
+    const long got = read(handle, bytes.data() + used, static_cast<long>(kBlock));
+    bytes.resize(used + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) return got == 0;
+  }
+}
+
 DirectoryHold::DirectoryHold(const char* path) {
   std::string_view name;
   if (path == nullptr) return;

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -71,6 +72,9 @@ struct FileId {
 };
 FileId file_id(int handle);  // unknown when the handle cannot be told
 FileId stream_file_id(std::FILE* stream);
+// True when the open file is the program this process runs: the kernel
+// refuses every write to it, and every cut, while it runs.
+bool is_running_program(int handle);
 
 bool exists(const char* path);
 // Attribute byte of a file or directory, or -1 when it cannot be read.
@@ -127,6 +131,9 @@ long read(int handle, void* buffer, long count);  // -1 on error
 long read_at(int handle, void* buffer, long count, uint64_t offset);
 // The length of an open file in bytes; -1 when it cannot be told.
 long long length(int handle);
+// Reads from the handle's position to its end, appended to `bytes` a large
+// block at a time; false on a read error.
+bool read_to_end(int handle, std::vector<uint8_t>& bytes);
 long write(int handle, const void* buffer, long count);
 long seek(int handle, long offset, int whence);  // SEEK_SET / SEEK_CUR / SEEK_END
 void close(int handle);

@@ -1,5 +1,6 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/testing/test_backend.h"
 
@@ -194,6 +196,26 @@ TEST_F(DosFiles, CreatedFileGetsItsNameAsGivenInTheMatchedDirectory) {
   std::fputs("made", f);
   std::fclose(f);
   EXPECT_EQ(host.read_file("Tools/New.Txt"), "made");
+}
+
+// The running program's own file is told from a copy of it: only the
+// first is safe from a cut while it runs.
+TEST_F(DosFiles, TheRunningProgramIsToldFromACopyOfIt) {
+  const std::string running = std::filesystem::read_symlink("/proc/self/exe");
+  const int own = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(own, 0);
+  EXPECT_TRUE(dos::is_running_program(own));
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(dos::read_to_end(own, bytes));
+  EXPECT_EQ(static_cast<long long>(bytes.size()), std::filesystem::file_size(running));
+  ::close(own);
+  const std::string copy = host.host("COPY.EXE");
+  std::filesystem::copy_file(running, copy);
+  const int other = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_FALSE(dos::is_running_program(other));
+  ::close(other);
+  EXPECT_FALSE(dos::is_running_program(-1));
 }
 
 TEST_F(DosFiles, ExistenceOfFilesAndDirectoriesOnly) {
