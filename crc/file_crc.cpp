@@ -68,23 +68,18 @@ struct Stretch {
   bool ended = false;  // the file ended inside it
 };
 
-// A file's bytes in memory, taken block by block where they lie, and each
-// block in pieces of kPiece for its samples.
+// Bytes that come in pieces (SampledCrcStream) gather their samples in
+// pieces of this size, in a small buffer on the stack, where no fresh page
+// has to be faulted in.
 constexpr long kPiece = 16 * 1024;
-struct Bytes {
-  const uint8_t* data;
-  long long size;
-};
 
 // Reads `limit` bytes (or to the end, kUnlimited) from `start`: positioned
-// reads, or plain reads from the handle's position when `start` is negative;
-// from `bytes` instead of the handle when given, in the same blocks.
+// reads, or plain reads from the handle's position when `start` is negative.
 // The first sample is the first offset from the file's start that is one
 // less than a multiple of the speed.
 Stretch sample_stretch(int handle, long long start, long long limit, int speed,
                        WorkerBuffers& buffer, bool on_calling_thread,
-                       const std::function<void()>* on_block = nullptr,
-                       const Bytes* bytes = nullptr) {
+                       const std::function<void()>* on_block = nullptr) {
   Stretch s;
   crc_forms::Stream stream;
   const bool positioned = start >= 0;
@@ -96,15 +91,8 @@ Stretch sample_stretch(int handle, long long start, long long limit, int speed,
                           ? block
                           : static_cast<long>(std::min<long long>(block, limit - s.bytes));
     const long long at = from + s.bytes;
-    const uint8_t* taken_from = buffer.block;
-    long got;
-    if (bytes != nullptr) {
-      got = static_cast<long>(std::clamp(bytes->size - at, 0ll, static_cast<long long>(want)));
-      taken_from = bytes->data + at;
-    } else {
-      got = positioned ? dos::read_at(handle, buffer.block, want, static_cast<uint64_t>(at))
-                       : dos::read(handle, buffer.block, want);
-    }
+    long got = positioned ? dos::read_at(handle, buffer.block, want, static_cast<uint64_t>(at))
+                          : dos::read(handle, buffer.block, want);
     if (reading.fail_reads_from >= 0 && got > 0 && at + got > reading.fail_reads_from) got = -1;
     if (got < 0) {
       s.ok = false;
@@ -115,20 +103,9 @@ Stretch sample_stretch(int handle, long long start, long long limit, int speed,
       break;
     }
     if (speed == 1) {
-      stream.add(taken_from, static_cast<size_t>(got));
-    } else if (bytes != nullptr) {
-      // Bytes in memory need no block buffer: their samples gather in a
-      // small one on the stack, where no fresh page has to be faulted in.
-      uint8_t samples[kPiece / 2 + 64];
-      for (long piece = 0; piece < got; piece += kPiece) {
-        const long length = std::min(kPiece, got - piece);
-        const size_t taken =
-            sample_gather::gather(speed, taken_from + piece, &next, length, samples);
-        stream.add(samples, taken);
-        next -= length;  // the phase runs on into the next piece
-      }
+      stream.add(buffer.block, static_cast<size_t>(got));
     } else {
-      const size_t taken = sample_gather::gather(speed, taken_from, &next, got, buffer.samples);
+      const size_t taken = sample_gather::gather(speed, buffer.block, &next, got, buffer.samples);
       stream.add(buffer.samples, taken);
       next -= got;  // the phase runs on into the next block
     }
@@ -250,12 +227,10 @@ bool sampled_crc(int handle, int speed, uint16_t* crc) {
 
 bool sampled_crc_of(const uint8_t* data, long long size, int speed, uint16_t* crc) {
   *crc = kCrcFailure;
-  if (speed < 1 || speed > 9 || size < 0) return false;
-  const Bytes bytes{data, size};
-  const Stretch s = sample_stretch(-1, 0, kUnlimited, speed, buffers[0], true, nullptr, &bytes);
-  if (!s.ok) return false;
-  *crc = s.crc;
-  return true;
+  if (size < 0) return false;
+  SampledCrcStream stream(speed);
+  stream.add(data, static_cast<size_t>(size));
+  return stream.value(crc);
 }
 
 void SampledCrcStream::add(const uint8_t* data, size_t size) {
