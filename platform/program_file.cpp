@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/path_resolve.h"
 
 namespace dos {
@@ -31,17 +32,6 @@ uint64_t copy_budget() {
   const long page = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page <= 0) return UINT64_MAX;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page) / 2;
-}
-
-// Writes all of `data` at the position of `to`.
-bool write_all(int to, const char* data, size_t size) {
-  for (size_t done = 0; done < size;) {
-    const ssize_t w = ::write(to, data + done, size - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
 }
 
 // Copies bytes [at, end) of `from` to the same place of `to`, fewer when
@@ -67,7 +57,7 @@ bool copy_range(int from, int to, off_t at, off_t end, uint64_t budget, uint64_t
       }
     } else {
       n = ::pread(from, block.data(), std::min(want, block.size()), at);
-      if (n > 0 && !write_all(to, block.data(), static_cast<size_t>(n))) return false;
+      if (n > 0 && dos::write(to, block.data(), n) != n) return false;
       if (n > 0 && watch != nullptr)
         watch->block(reinterpret_cast<const uint8_t*>(block.data()), static_cast<size_t>(n));
     }
