@@ -5,17 +5,11 @@
 #include <array>
 #include <type_traits>
 
+#include "crc/cpu_features.h"
 #include "crc/crc_state.h"
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
-// The C library's record of the processor (its header is C: clang's C++
-// knows no _Bool).
-#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
-#include <sys/platform/x86.h>
-#define KAVOR_LIBC_CPU_FEATURES 1
-#endif
 #endif
 
 namespace crc_forms {
